@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running cargorun need.
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build pkg-config git clang-format
+    libsdl2-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+    libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libtweeny-dev
+    fonts-dejavu-core xvfb xauth
+)
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "bootstrap: run as root or install sudo" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// What the platform tells the game about the device. Headless runs use the defaults unless a setting overrides them.
+struct PlatformInfo {
+    /// Drawable size in pixels.
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float dpi = 160.0f;
+    std::string deviceModel = "headless";
+    std::string productName = "cargorun";
+    /// Folder for the settings file and screenshots.
+    std::string dataFolder;
+    bool hasDisplay = false;
+};
+
+} // namespace engine

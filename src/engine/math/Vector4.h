@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+/// Four floats; a tangent is a Vector4 whose w is the handedness sign.
+struct Vector4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Vector4(Vector3 v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
+
+    constexpr Vector3 Xyz() const { return {x, y, z}; }
+    float SqrMagnitude() const { return x * x + y * y + z * z + w * w; }
+    constexpr Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+    constexpr Vector4 operator-(Vector4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+    constexpr Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+    bool operator==(Vector4 o) const { return (*this - o).SqrMagnitude() < 1e-10f; }
+    static Vector4 Lerp(Vector4 a, Vector4 b, float t) {
+        t = Mathf::Clamp01(t);
+        return a + (b - a) * t;
+    }
+};
+
+} // namespace engine

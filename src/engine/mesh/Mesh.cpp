@@ -1,0 +1,254 @@
+#include "engine/mesh/Mesh.h"
+
+#include <atomic>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+
+std::uint64_t Mesh::NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+Mesh::Mesh() : id_(NextId()) {
+    subMeshes_.resize(1);
+}
+
+Mesh::Mesh(const Mesh& other)
+    : name(other.name), id_(NextId()), vertices_(other.vertices_), uv_(other.uv_), normals_(other.normals_),
+      tangents_(other.tangents_), indices_(other.indices_), subMeshes_(other.subMeshes_), bounds_(other.bounds_) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this != &other) {
+        name = other.name;
+        vertices_ = other.vertices_;
+        uv_ = other.uv_;
+        normals_ = other.normals_;
+        tangents_ = other.tangents_;
+        indices_ = other.indices_;
+        subMeshes_ = other.subMeshes_;
+        bounds_ = other.bounds_;
+        MarkChanged();
+    }
+    return *this;
+}
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+    vertices_ = std::move(v);
+    MarkChanged();
+}
+void Mesh::SetUv(std::vector<Vector2> v) {
+    uv_ = std::move(v);
+    MarkChanged();
+}
+void Mesh::SetNormals(std::vector<Vector3> v) {
+    normals_ = std::move(v);
+    MarkChanged();
+}
+void Mesh::SetTangents(std::vector<Vector4> v) {
+    tangents_ = std::move(v);
+    MarkChanged();
+}
+
+void Mesh::SetSubMeshCount(int count) {
+    assert(count >= 0 && "sub-mesh count must not be negative");
+    std::vector<std::vector<int>> keep;
+    const int kept = std::min(count, SubMeshCount());
+    for (int i = 0; i < kept; ++i) {
+        const auto& d = subMeshes_[static_cast<size_t>(i)];
+        keep.emplace_back(indices_.begin() + d.indexStart, indices_.begin() + d.indexStart + d.indexCount);
+    }
+    std::vector<int> bases;
+    for (int i = 0; i < kept; ++i)
+        bases.push_back(subMeshes_[static_cast<size_t>(i)].baseVertex);
+    indices_.clear();
+    subMeshes_.assign(static_cast<size_t>(count), SubMeshDescriptor{});
+    for (int i = 0; i < kept; ++i) {
+        auto& d = subMeshes_[static_cast<size_t>(i)];
+        d.indexStart = static_cast<int>(indices_.size());
+        d.indexCount = static_cast<int>(keep[static_cast<size_t>(i)].size());
+        d.baseVertex = bases[static_cast<size_t>(i)];
+        indices_.insert(indices_.end(), keep[static_cast<size_t>(i)].begin(), keep[static_cast<size_t>(i)].end());
+    }
+    for (int i = kept; i < count; ++i)
+        subMeshes_[static_cast<size_t>(i)].indexStart = static_cast<int>(indices_.size());
+    MarkChanged();
+}
+
+const SubMeshDescriptor& Mesh::GetSubMesh(int index) const {
+    assert(index >= 0 && index < SubMeshCount() && "sub-mesh index out of range");
+    return subMeshes_[static_cast<size_t>(index)];
+}
+
+void Mesh::SetTriangles(const std::vector<int>& triangles, int subMesh) {
+    assert(subMesh >= 0 && subMesh < SubMeshCount() && "sub-mesh index out of range");
+    auto& d = subMeshes_[static_cast<size_t>(subMesh)];
+    const int delta = static_cast<int>(triangles.size()) - d.indexCount;
+    indices_.erase(indices_.begin() + d.indexStart, indices_.begin() + d.indexStart + d.indexCount);
+    indices_.insert(indices_.begin() + d.indexStart, triangles.begin(), triangles.end());
+    d.indexCount = static_cast<int>(triangles.size());
+    d.baseVertex = 0;
+    for (size_t i = static_cast<size_t>(subMesh) + 1; i < subMeshes_.size(); ++i)
+        subMeshes_[i].indexStart += delta;
+    MarkChanged();
+}
+
+std::vector<int> Mesh::GetTriangles(int subMesh) const {
+    const auto& d = GetSubMesh(subMesh);
+    std::vector<int> out(indices_.begin() + d.indexStart, indices_.begin() + d.indexStart + d.indexCount);
+    if (d.baseVertex != 0)
+        for (int& i : out)
+            i += d.baseVertex;
+    return out;
+}
+
+std::vector<int> Mesh::GetAllTriangles() const {
+    std::vector<int> out;
+    out.reserve(indices_.size());
+    for (int s = 0; s < SubMeshCount(); ++s) {
+        const auto part = GetTriangles(s);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> n(vertices_.size());
+    const auto all = GetAllTriangles();
+    for (size_t t = 0; t + 2 < all.size(); t += 3) {
+        const auto a = static_cast<size_t>(all[t]), b = static_cast<size_t>(all[t + 1]),
+                   c = static_cast<size_t>(all[t + 2]);
+        if (a >= n.size() || b >= n.size() || c >= n.size())
+            continue;
+        const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        n[a] += face;
+        n[b] += face;
+        n[c] += face;
+    }
+    for (auto& v : n)
+        v = v.Normalized();
+    normals_ = std::move(n);
+    MarkChanged();
+}
+
+void Mesh::RecalculateBounds() {
+    auto boundsOf = [this](auto begin, auto end) {
+        bool first = true;
+        Vector3 mn, mx;
+        for (auto it = begin; it != end; ++it) {
+            const auto i = static_cast<size_t>(*it);
+            if (i >= vertices_.size())
+                continue;
+            const Vector3 p = vertices_[i];
+            mn = first ? p : Vector3::Min(mn, p);
+            mx = first ? p : Vector3::Max(mx, p);
+            first = false;
+        }
+        return first ? Bounds{} : Bounds::FromMinMax(mn, mx);
+    };
+    std::vector<int> every(vertices_.size());
+    for (size_t i = 0; i < every.size(); ++i)
+        every[i] = static_cast<int>(i);
+    bounds_ = boundsOf(every.begin(), every.end());
+    for (int s = 0; s < SubMeshCount(); ++s) {
+        const auto tris = GetTriangles(s);
+        subMeshes_[static_cast<size_t>(s)].bounds = boundsOf(tris.begin(), tris.end());
+    }
+    MarkChanged();
+}
+
+void Mesh::RecalculateTangents() {
+    const size_t count = vertices_.size();
+    std::vector<Vector3> tan(count), bitan(count);
+    const auto all = GetAllTriangles();
+    const bool hasUv = uv_.size() >= count;
+    for (size_t t = 0; hasUv && t + 2 < all.size(); t += 3) {
+        const auto a = static_cast<size_t>(all[t]), b = static_cast<size_t>(all[t + 1]),
+                   c = static_cast<size_t>(all[t + 2]);
+        if (a >= count || b >= count || c >= count)
+            continue;
+        const Vector3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
+        const Vector2 d1 = uv_[b] - uv_[a], d2 = uv_[c] - uv_[a];
+        const float det = d1.x * d2.y - d2.x * d1.y;
+        if (std::fabs(det) < 1e-12f)
+            continue;
+        const float r = 1.0f / det;
+        const Vector3 sdir = (e1 * d2.y - e2 * d1.y) * r;
+        const Vector3 tdir = (e2 * d1.x - e1 * d2.x) * r;
+        for (size_t i : {a, b, c}) {
+            tan[i] += sdir;
+            bitan[i] += tdir;
+        }
+    }
+    std::vector<Vector4> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 n = i < normals_.size() ? normals_[i] : Vector3::Up();
+        Vector3 t = (tan[i] - n * Vector3::Dot(n, tan[i])).Normalized();
+        if (t.SqrMagnitude() == 0.0f) {
+            // No usable uv gradient: any direction in the tangent plane keeps shading stable.
+            t = Vector3::Cross(n, std::fabs(n.y) < 0.99f ? Vector3::Up() : Vector3::Forward()).Normalized();
+        }
+        const float w = Vector3::Dot(Vector3::Cross(n, t), bitan[i]) < 0.0f ? -1.0f : 1.0f;
+        out[i] = Vector4{t, w};
+    }
+    tangents_ = std::move(out);
+    MarkChanged();
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    uv_.clear();
+    normals_.clear();
+    tangents_.clear();
+    indices_.clear();
+    subMeshes_.assign(1, SubMeshDescriptor{});
+    bounds_ = Bounds{};
+    MarkChanged();
+}
+
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances, bool mergeSubMeshes) {
+    std::vector<Vector3> v, n;
+    std::vector<Vector2> uv;
+    std::vector<Vector4> tg;
+    std::vector<std::vector<int>> ranges(mergeSubMeshes ? 1 : instances.size());
+    bool allUv = true, allNormals = true, allTangents = true;
+    for (size_t k = 0; k < instances.size(); ++k) {
+        const auto& inst = instances[k];
+        if (!inst.mesh)
+            continue;
+        const Mesh& m = *inst.mesh;
+        const int base = static_cast<int>(v.size());
+        const Matrix4x4 normalMatrix = inst.transform.Inverse().Transpose();
+        for (const auto& p : m.vertices_)
+            v.push_back(inst.transform.MultiplyPoint3x4(p));
+        allUv = allUv && m.uv_.size() == m.vertices_.size();
+        allNormals = allNormals && m.normals_.size() == m.vertices_.size();
+        allTangents = allTangents && m.tangents_.size() == m.vertices_.size();
+        for (const auto& q : m.uv_)
+            uv.push_back(q);
+        for (const auto& q : m.normals_)
+            n.push_back(normalMatrix.MultiplyVector(q).Normalized());
+        for (const auto& q : m.tangents_)
+            tg.push_back(Vector4{inst.transform.MultiplyVector(q.Xyz()).Normalized(), q.w});
+        if (inst.subMeshIndex < 0 || inst.subMeshIndex >= m.SubMeshCount())
+            continue;
+        auto& dst = ranges[mergeSubMeshes ? 0 : k];
+        for (int i : m.GetTriangles(inst.subMeshIndex))
+            dst.push_back(i + base);
+    }
+    Clear();
+    vertices_ = std::move(v);
+    if (allUv)
+        uv_ = std::move(uv);
+    if (allNormals)
+        normals_ = std::move(n);
+    if (allTangents)
+        tangents_ = std::move(tg);
+    SetSubMeshCount(static_cast<int>(ranges.size()));
+    for (size_t s = 0; s < ranges.size(); ++s)
+        SetTriangles(ranges[s], static_cast<int>(s));
+    RecalculateBounds();
+}
+
+} // namespace engine
