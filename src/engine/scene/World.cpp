@@ -39,6 +39,30 @@ void World::Clear() {
     hasDestroyedComponents_ = false;
 }
 
+void World::DiscardUnawakened(Node& root) {
+    std::vector<Component*> doomed;
+    auto collect = [&](Node& n, auto& self) -> void {
+        n.MarkDestroyed();
+        for (const auto& c : n.components_) {
+            assert(!c->awoken_ && "DiscardUnawakened on a subtree whose components already woke");
+            c->MarkDestroyed();
+            doomed.push_back(c.get());
+        }
+        for (const auto& ch : n.children_)
+            self(*ch, self);
+    };
+    collect(root, collect);
+    for (Component* c : doomed)
+        for (auto& s : systems_)
+            s->OnComponentDestroyed(*c);
+    auto gone = [&](Component* c) { return std::find(doomed.begin(), doomed.end(), c) != doomed.end(); };
+    std::erase_if(components_, gone);
+    std::erase_if(pendingStart_, gone);
+    std::erase_if(pendingAwake_, gone);
+    auto& list = root.parent_ ? root.parent_->children_ : roots_;
+    std::erase_if(list, [&](const std::unique_ptr<Node>& p) { return p.get() == &root; });
+}
+
 void World::SetStore(std::shared_ptr<KeyValueStore> store) {
     store_ = store ? std::move(store) : std::make_shared<MemoryStore>();
 }

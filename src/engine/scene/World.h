@@ -104,6 +104,9 @@ public:
     /// Steps `frames` frames of `frameSeconds` each.
     void Run(int frames, float frameSeconds);
 
+    /// Frees a subtree at once, unseen: for loaders refusing a file whose components have not woken yet.
+    void DiscardUnawakened(Node& root);
+
     /// Frees everything now (scene change). Handles to old objects read as empty afterwards.
     void Clear();
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <string>
+
+namespace engine {
+
+/// Registers a component class and its level-data fields:
+///
+///     RegisterComponent<MoveCircle>("MoveCircle").Field("radius", &MoveCircle::radius).Field("knob",
+///     &MoveCircle::knob);
+///
+/// The same entry loads files, copies templates and writes state dumps.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(&type) {}
+
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::Name();
+        f.copy = [member](const Component& src, Component& dst, const RefRemap& remap) {
+            FieldCodec<M>::Copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, remap);
+        };
+        f.read = [member](Component& dst, const Json& j, LoadContext& ctx) {
+            return FieldCodec<M>::Read(static_cast<T&>(dst).*member, j, ctx);
+        };
+        f.write = [member](const Component& src, const DumpContext& ctx) {
+            return FieldCodec<M>::Write(static_cast<const T&>(src).*member, ctx);
+        };
+        type_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field reached through accessors (for values with side effects on write). References are not supported here.
+    template <class M>
+    TypeBuilder& Property(std::string name, M (T::*get)() const, void (T::*set)(M)) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::Name();
+        f.copy = [get, set](const Component& src, Component& dst, const RefRemap&) {
+            (static_cast<T&>(dst).*set)((static_cast<const T&>(src).*get)());
+        };
+        f.read = [set](Component& dst, const Json& j, LoadContext& ctx) {
+            M value{};
+            if (!FieldCodec<M>::Read(value, j, ctx))
+                return false;
+            (static_cast<T&>(dst).*set)(value);
+            return true;
+        };
+        f.write = [get](const Component& src, const DumpContext& ctx) {
+            return FieldCodec<M>::Write((static_cast<const T&>(src).*get)(), ctx);
+        };
+        type_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    ComponentType* type_;
+};
+
+/// Registers T under `name` in the global registry. Call it once per type, from a module's registration function
+/// guarded by a function-local static so that repeated calls (tests) register nothing twice.
+template <class T>
+TypeBuilder<T> RegisterComponent(std::string name) {
+    ComponentType type;
+    type.name = std::move(name);
+    type.type = std::type_index(typeid(T));
+    type.add = [](Node& n) -> Component& { return n.AddComponent<T>(); };
+    return TypeBuilder<T>(TypeRegistry::Global().Add(std::move(type)));
+}
+
+} // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/render/Camera.h"
+
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Camera* Camera::Main(World& world) {
+    for (Node* n : world.FindNodesWithTag("MainCamera"))
+        for (Camera* c : n->GetComponents<Camera>())
+            if (c->IsActiveAndEnabled())
+                return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::AllCameras(World& world) {
+    std::vector<Camera*> out;
+    for (Camera* c : world.FindComponents<Camera>())
+        if (c->IsActiveAndEnabled())
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Rect Camera::PixelRect() const {
+    const auto& p = GetWorld().Platform();
+    const float w = static_cast<float>(p.screenWidth), h = static_cast<float>(p.screenHeight);
+    return {viewport.x * w, viewport.y * h, viewport.width * w, viewport.height * h};
+}
+
+float Camera::Aspect() const {
+    const Rect r = PixelRect();
+    return r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    if (orthographic) {
+        const float h = orthographicSize, w = orthographicSize * Aspect();
+        return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return Matrix4x4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+}
+
+Matrix4x4 Camera::WorldToCameraMatrix() const {
+    const Node& n = GetNode();
+    const Matrix4x4 pose = Matrix4x4::TRS(n.Position(), n.Rotation(), Vector3::One());
+    return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * pose.Inverse();
+}
+
+Ray Camera::ScreenPointToRay(Vector2 pixels) const {
+    const Node& n = GetNode();
+    const Rect r = PixelRect();
+    const float nx = r.width > 0 ? (pixels.x - r.x) / r.width * 2.0f - 1.0f : 0.0f;
+    const float ny = r.height > 0 ? (pixels.y - r.y) / r.height * 2.0f - 1.0f : 0.0f;
+    if (orthographic) {
+        const Vector3 origin = n.Position() + n.Right() * (nx * orthographicSize * Aspect()) +
+                               n.Up() * (ny * orthographicSize) + n.Forward() * nearClipPlane;
+        return {origin, n.Forward()};
+    }
+    const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const Vector3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
+    const Vector3 dir = (n.Rotation() * local).Normalized();
+    // Unity-style: the ray starts on the near plane.
+    return {n.Position() + dir * (nearClipPlane / Vector3::Dot(dir, n.Forward())), dir};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 pixels) const {
+    const Node& n = GetNode();
+    const Rect r = PixelRect();
+    const float nx = r.width > 0 ? (pixels.x - r.x) / r.width * 2.0f - 1.0f : 0.0f;
+    const float ny = r.height > 0 ? (pixels.y - r.y) / r.height * 2.0f - 1.0f : 0.0f;
+    if (orthographic)
+        return n.Position() + n.Right() * (nx * orthographicSize * Aspect()) + n.Up() * (ny * orthographicSize) +
+               n.Forward() * pixels.z;
+    const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const Vector3 local{nx * tanHalf * Aspect() * pixels.z, ny * tanHalf * pixels.z, pixels.z};
+    return n.Position() + n.Rotation() * local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Node& n = GetNode();
+    const Vector3 local = Quaternion::Inverse(n.Rotation()) * (world - n.Position());
+    const Rect r = PixelRect();
+    float nx, ny;
+    if (orthographic) {
+        nx = local.x / (orthographicSize * Aspect());
+        ny = local.y / orthographicSize;
+    } else {
+        const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+        const float z = local.z != 0.0f ? local.z : 1e-6f;
+        nx = local.x / (z * tanHalf * Aspect());
+        ny = local.y / (z * tanHalf);
+    }
+    return {r.x + (nx + 1.0f) * 0.5f * r.width, r.y + (ny + 1.0f) * 0.5f * r.height, local.z};
+}
+
+} // namespace engine
