@@ -56,7 +56,9 @@ struct SqliteStore::Impl {
 
     /// Records `what` with SQLite's own message for `code`; always false.
     bool Fail(const std::string& what, int code) {
-        lastError = path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        // The connection's message is more precise, but only when it belongs to this failure.
+        const bool own = db && sqlite3_extended_errcode(db) == code;
+        lastError = path + ": " + what + ": " + (own ? sqlite3_errmsg(db) : sqlite3_errstr(code));
         if (IsDamaged(code))
             lastError += " (the file is damaged; remove it to start again with default settings)";
         return false;

@@ -69,7 +69,7 @@ TEST_F(SqliteStoreTest, ValuesRoundTripAndSurviveReopening) {
         auto store = OpenOrFail(DbPath());
         ASSERT_NE(store, nullptr);
         for (const auto& [key, value] : cases) {
-            ASSERT_TRUE(store->SetInt(key, value + 1)) << store->LastError();
+            ASSERT_TRUE(store->SetInt(key, value ^ 1)) << store->LastError();
             ASSERT_TRUE(store->SetInt(key, value)) << store->LastError();
         }
         for (const auto& [key, value] : cases) {
