@@ -1,7 +1,16 @@
 #include "engine/assets/EngineTypes.h"
 
 #include "engine/assets/Reflect.h"
+#include "engine/canvas/Button.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasScaler.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/canvas/Text.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderCodecs.h"
 
 namespace engine {
 
@@ -17,12 +26,49 @@ void RegisterRenderTypes() {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("clearColor", &Camera::clearColor)
         .Field("viewport", &Camera::viewport);
+    RegisterComponent<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::sharedMesh);
+    RegisterComponent<MeshRenderer>("MeshRenderer").Field("materials", &MeshRenderer::sharedMaterials);
+}
+
+void RegisterCanvasTypes() {
+    RegisterComponent<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    RegisterComponent<CanvasScaler>("CanvasScaler")
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    RegisterComponent<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+    RegisterComponent<Image>("Image")
+        .Field("color", &Image::color)
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("sprite", &Image::sprite)
+        .Field("preserveAspect", &Image::preserveAspect);
+    RegisterComponent<Text>("Text")
+        .Field("color", &Text::color)
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment);
+    RegisterComponent<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field("targetGraphic", &Button::targetGraphic)
+        .Field("normalColor", &Button::normalColor)
+        .Field("pressedColor", &Button::pressedColor)
+        .Field("disabledColor", &Button::disabledColor);
 }
 } // namespace
 
 void RegisterEngineTypes() {
     static const bool done = [] {
         RegisterRenderTypes();
+        RegisterCanvasTypes();
         return true;
     }();
     (void)done;

@@ -4,6 +4,7 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -18,8 +19,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : type_(&type) {}
 
-    template <class M>
-    TypeBuilder& Field(std::string name, M T::*member) {
+    /// `member` may belong to a base class of T.
+    template <class M, class Owner>
+    TypeBuilder& Field(std::string name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the registered class or a base");
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::Name();

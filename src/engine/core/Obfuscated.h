@@ -17,9 +17,11 @@ public:
             data_[i] = static_cast<char>(text[i] ^ KeyAt(i));
     }
     std::string Decode() const {
+        // Read through volatile: otherwise an optimiser folds the whole loop and emits the plain text as a constant.
+        const volatile char* cipher = data_.data();
         std::string out(N - 1, '\0');
         for (std::size_t i = 0; i + 1 < N; ++i)
-            out[i] = static_cast<char>(data_[i] ^ KeyAt(i));
+            out[i] = static_cast<char>(cipher[i] ^ KeyAt(i));
         return out;
     }
 

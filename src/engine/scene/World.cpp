@@ -398,6 +398,8 @@ void World::Step(float frameSeconds) {
         fixedAccumulator_ = 0.0;
 
     // 4. Frame step.
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->FrameUpdate();
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];

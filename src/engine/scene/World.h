@@ -70,6 +70,7 @@ public:
     Log& GetLog() { return log_; }
     Random& GetRandom() { return random_; }
     KeyValueStore& GetStore() { return *store_; }
+    const std::shared_ptr<KeyValueStore>& StorePtr() const { return store_; }
     void SetStore(std::shared_ptr<KeyValueStore> store);
     PlatformInfo& Platform() { return platform_; }
     const PlatformInfo& Platform() const { return platform_; }

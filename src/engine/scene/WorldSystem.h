@@ -13,6 +13,8 @@ public:
     virtual ~WorldSystem() = default;
     /// Frame step 3, after every component's physics step: advance the simulation and dispatch its callbacks.
     virtual void FixedStep(float /*fixedDeltaTime*/) {}
+    /// Frame step 4, before the components' frame steps (pointer routing of the interface).
+    virtual void FrameUpdate() {}
     /// Frame step 5.
     virtual void LateFrameUpdate() {}
     /// Frame step 7, before the after-render callbacks.

@@ -13,7 +13,9 @@ public:
     virtual int GetInt(const std::string& key, int fallback = 0) = 0;
     /// Stores durably: once it returns, the value survives a kill of the process. False when the write failed.
     virtual bool SetInt(const std::string& key, int value) = 0;
+    /// False also when the store cannot be read.
     virtual bool HasKey(const std::string& key) = 0;
+    /// True when a stored value was removed; false when there was none or the write failed.
     virtual bool DeleteKey(const std::string& key) = 0;
     /// A natural pause (level end, background): a good moment for housekeeping such as log checkpoints.
     virtual void Checkpoint() {}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/store/KeyValueStore.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// Stored settings in one SQLite file: every write is its own durable transaction (WAL, synchronous=FULL), so a
+/// kill at any moment loses no committed value and leaves a readable file. Another process may use the same file;
+/// a write waits up to two seconds for its lock. Use from one thread.
+class SqliteStore final : public KeyValueStore {
+public:
+    /// Opens or creates the store at `path`, creating missing parent folders. Returns nullptr and sets `*error`
+    /// (when given) to a message naming the file and what failed, for a file that cannot be opened, is not a
+    /// database or is corrupt.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int GetInt(const std::string& key, int fallback = 0) override;
+    bool SetInt(const std::string& key, int value) override;
+    bool HasKey(const std::string& key) override;
+    bool DeleteKey(const std::string& key) override;
+    /// Copies the write-ahead log into the database without waiting for other connections.
+    void Checkpoint() override;
+
+    const std::string& Path() const;
+    /// The message of the most recent failed operation, empty when none has failed.
+    const std::string& LastError() const;
+
+private:
+    struct Impl;
+    explicit SqliteStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

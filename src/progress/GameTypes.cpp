@@ -1,0 +1,19 @@
+#include "progress/GameTypes.h"
+
+#include "engine/assets/EngineTypes.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+    static const bool done = [] {
+        engine::RegisterEngineTypes();
+        RegisterPlayerTypes();
+        RegisterCollectTypes();
+        RegisterProgressTypes();
+        RegisterUiTypes();
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace game

@@ -1,0 +1,362 @@
+#include "engine/store/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() /
+                  ("cargorun-store-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string DbPath() const { return (folder_ / "settings.sqlite3").string(); }
+
+    std::unique_ptr<SqliteStore> OpenOrFail(const std::string& path) {
+        std::string error;
+        auto store = SqliteStore::Open(path, &error);
+        EXPECT_NE(store, nullptr) << error;
+        return store;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(SqliteStoreTest, ValuesRoundTripAndSurviveReopening) {
+    // Keys that would break string-built SQL, and the extremes of int.
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"level", 1},
+        {"coins", 1234},
+        {"", -1},
+        {"it's \"quoted\"; DROP TABLE settings; --", INT_MAX},
+        {"?1 %s \\ \xc3\xa9", INT_MIN},
+        {std::string("nul\0inside", 10), 0},
+    };
+    {
+        auto store = OpenOrFail(DbPath());
+        ASSERT_NE(store, nullptr);
+        for (const auto& [key, value] : cases) {
+            ASSERT_TRUE(store->SetInt(key, value ^ 1)) << store->LastError();
+            ASSERT_TRUE(store->SetInt(key, value)) << store->LastError();
+        }
+        for (const auto& [key, value] : cases) {
+            SCOPED_TRACE("key '" + key + "'");
+            EXPECT_EQ(store->GetInt(key, 77), value);
+        }
+        EXPECT_EQ(store->LastError(), "");
+    }
+    auto reopened = OpenOrFail(DbPath());
+    ASSERT_NE(reopened, nullptr);
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE("key '" + key + "'");
+        EXPECT_TRUE(reopened->HasKey(key));
+        EXPECT_EQ(reopened->GetInt(key, 77), value);
+    }
+    EXPECT_FALSE(reopened->HasKey("nul")) << "a key with a NUL byte is stored whole";
+}
+
+TEST_F(SqliteStoreTest, MissingKeyReadsTheFallback) {
+    auto store = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("absent"), 0);
+    EXPECT_EQ(store->GetInt("absent", -5), -5);
+    EXPECT_FALSE(store->HasKey("absent"));
+    ASSERT_TRUE(store->SetInt("present", 3));
+    EXPECT_EQ(store->GetInt("absent", 9), 9);
+    EXPECT_FALSE(store->HasKey("Present")) << "keys are case-sensitive";
+}
+
+TEST_F(SqliteStoreTest, DeletedKeyIsGoneAfterReopening) {
+    {
+        auto store = OpenOrFail(DbPath());
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("VibratorEnable", 0));
+        ASSERT_TRUE(store->SetInt("coins", 8));
+        EXPECT_TRUE(store->HasKey("VibratorEnable"));
+        EXPECT_TRUE(store->DeleteKey("VibratorEnable"));
+        EXPECT_FALSE(store->HasKey("VibratorEnable"));
+        EXPECT_EQ(store->GetInt("VibratorEnable", 1), 1);
+        EXPECT_FALSE(store->DeleteKey("VibratorEnable")) << "nothing left to delete";
+        EXPECT_EQ(store->LastError(), "") << "deleting an absent key is no failure";
+    }
+    auto reopened = OpenOrFail(DbPath());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->HasKey("VibratorEnable"));
+    EXPECT_EQ(reopened->GetInt("coins"), 8);
+}
+
+TEST_F(SqliteStoreTest, CreatesMissingParentFolders) {
+    const fs::path nested = folder_ / "a" / "b" / "c" / "settings.sqlite3";
+    {
+        auto store = OpenOrFail(nested.string());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->Path(), nested.string());
+        ASSERT_TRUE(store->SetInt("level", 4));
+    }
+    EXPECT_TRUE(fs::is_regular_file(nested));
+    auto reopened = OpenOrFail(nested.string());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("level"), 4);
+}
+
+TEST_F(SqliteStoreTest, RelativePathOpensBelowTheWorkingFolder) {
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        ~WorkingFolder() { fs::current_path(before); }
+    } restore;
+    fs::current_path(folder_);
+    {
+        auto store = OpenOrFail("file:settings.sqlite3?mode=memory");
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("level", 2));
+    }
+    // The name is a file name, never a URI with options: the value went to disk under that exact name.
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "file:settings.sqlite3?mode=memory"));
+}
+
+TEST_F(SqliteStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
+    auto first = OpenOrFail(DbPath());
+    auto second = OpenOrFail(DbPath());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    ASSERT_TRUE(first->SetInt("coins", 10));
+    EXPECT_EQ(second->GetInt("coins"), 10);
+    ASSERT_TRUE(second->SetInt("coins", 11));
+    EXPECT_EQ(first->GetInt("coins"), 11);
+    EXPECT_TRUE(second->DeleteKey("coins"));
+    EXPECT_FALSE(first->HasKey("coins"));
+
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE((i % 2 ? first : second)->SetInt("turn", i));
+        ASSERT_EQ((i % 2 ? second : first)->GetInt("turn", -1), i);
+    }
+    first->Checkpoint();
+    first.reset();
+    ASSERT_TRUE(second->SetInt("after", 1)) << "closing one store leaves the other working";
+    EXPECT_EQ(second->GetInt("turn"), 49);
+    EXPECT_EQ(second->LastError(), "");
+}
+
+TEST_F(SqliteStoreTest, WriterWaitsForAnotherProcessToFinishItsWrite) {
+    // Two processes write 200 values each at the same time; without waiting on the lock some writes would fail.
+    constexpr int kWrites = 200;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        auto store = SqliteStore::Open(DbPath(), nullptr);
+        const char go = 1;
+        if (!store || write(ready[1], &go, 1) != 1)
+            _exit(2);
+        for (int i = 1; i <= kWrites; ++i)
+            if (!store->SetInt("child", i))
+                _exit(3);
+        store.reset();
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+
+    auto store = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    int failures = 0;
+    for (int i = 1; i <= kWrites; ++i)
+        failures += store->SetInt("parent", i) ? 0 : 1;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not open the store, 3: a child write failed";
+    EXPECT_EQ(failures, 0) << store->LastError();
+    EXPECT_EQ(store->GetInt("parent"), kWrites);
+    EXPECT_EQ(store->GetInt("child"), kWrites);
+}
+
+TEST_F(SqliteStoreTest, WriteBlockedTooLongFailsAndReadsStillWork) {
+    auto store = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetInt("coins", 5));
+
+    // Another process that keeps its write transaction open past the busy timeout.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_FALSE(store->SetInt("coins", 6));
+    EXPECT_NE(store->LastError().find(DbPath()), std::string::npos) << store->LastError();
+    EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
+    EXPECT_EQ(store->GetInt("coins", -1), 5) << "reading never waits for a writer";
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->SetInt("coins", 6)) << "the store recovers once the lock is released";
+    EXPECT_EQ(store->GetInt("coins"), 6);
+}
+
+TEST_F(SqliteStoreTest, RefusesPathsItCannotOpen) {
+    WriteFile(folder_ / "plain-file", "x");
+    fs::create_directories(folder_ / "a-folder");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {(folder_ / "plain-file" / "settings.sqlite3").string(), "cannot create the folder"},
+        {(folder_ / "a-folder").string(), "is a folder"},
+        {"", "no file name"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_EQ(SqliteStore::Open(path, &error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+    EXPECT_EQ(SqliteStore::Open("", nullptr), nullptr) << "the message is optional";
+}
+
+TEST_F(SqliteStoreTest, RefusesDamagedFileAndLeavesItAlone) {
+    // A real store with enough keys to span several pages, then damaged in different ways.
+    {
+        auto store = OpenOrFail(DbPath());
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(store->SetInt("key-with-some-length-" + std::to_string(i), i));
+    }
+    const std::string good = ReadFile(DbPath());
+    ASSERT_GT(good.size(), 4u * 4096u);
+
+    std::string badPage = good;
+    for (std::size_t i = 4096; i < 2 * 4096; ++i)
+        badPage[i] = '\x5a';
+    std::string badHeader = good;
+    badHeader.replace(0, 16, "Not SQLite file!");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"text file", std::string(3000, 't')},
+        {"damaged header", badHeader},
+        {"damaged page", badPage},
+        {"cut short", good.substr(0, 4096 + 100)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(DbPath(), bytes);
+        std::string error;
+        EXPECT_EQ(SqliteStore::Open(DbPath(), &error), nullptr);
+        EXPECT_NE(error.find(DbPath()), std::string::npos) << error;
+        EXPECT_NE(error.find("remove it"), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(DbPath()), bytes) << "a refused file is never rewritten";
+    }
+}
+
+/// Writes "counter" = stored + 1, + 2, ... and reports each value through `fd` once SetInt has returned.
+[[noreturn]] void RunKilledWriter(const std::string& path, int fd) {
+    auto store = SqliteStore::Open(path, nullptr);
+    if (!store)
+        _exit(2);
+    const int start = store->GetInt("counter", 0);
+    for (int i = start + 1; i < start + 1000000; ++i) {
+        if (!store->SetInt("counter", i))
+            _exit(3);
+        if (write(fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+            _exit(4);
+        // Other keys and checkpoints grow and fold the log, so kills also land in those.
+        if (i % 4 == 0 && !store->SetInt("side-" + std::to_string(i % 64), i))
+            _exit(3);
+        if (i % 16 == 0)
+            store->Checkpoint();
+    }
+    _exit(0);
+}
+
+TEST_F(SqliteStoreTest, KilledWriterNeverLosesACommittedValue) {
+    std::mt19937 random(20240611u);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    int stored = 0; // the value read back after the previous kill
+    for (int round = 0; round < 40; ++round) {
+        // Odd rounds count the delay from the start, so some kills land while the store opens and recovers the
+        // log of the previous kill; even rounds count it from the first commit, so most land among writes.
+        const bool fromFirstCommit = round % 2 == 0;
+        const int delay = delayMicroseconds(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", kill " + std::to_string(delay) + " us after " +
+                     (fromFirstCommit ? "the first commit" : "the start"));
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(reports[0]);
+            RunKilledWriter(DbPath(), reports[1]);
+        }
+        close(reports[1]);
+
+        int committed = stored;
+        int report = 0;
+        const auto readReport = [&] {
+            if (read(reports[0], &report, sizeof report) != static_cast<ssize_t>(sizeof report))
+                return false;
+            committed = report;
+            return true;
+        };
+        if (fromFirstCommit)
+            readReport();
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with code " << WEXITSTATUS(status);
+        while (readReport()) {
+        }
+        close(reports[0]);
+
+        std::string error;
+        auto store = SqliteStore::Open(DbPath(), &error);
+        ASSERT_NE(store, nullptr) << "the store is unreadable after a kill: " << error;
+        const int value = store->GetInt("counter", 0);
+        // The writer may have committed one value more than it lived to report.
+        EXPECT_GE(value, committed);
+        EXPECT_LE(value, committed + 1);
+        EXPECT_TRUE(store->SetInt("probe", round)) << store->LastError();
+        EXPECT_EQ(store->LastError(), "");
+        stored = value;
+        // No connection may cross the next fork.
+        store.reset();
+        if (HasFailure())
+            break;
+    }
+}
+
+} // namespace
+} // namespace engine
