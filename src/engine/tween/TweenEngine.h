@@ -114,14 +114,12 @@ private:
     friend class TweenSettings;
     friend class Sequence;
 
-    static constexpr std::uint32_t kChunkBits = 8;
-    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr std::uint32_t kChunkBits = detail::kChunkBits;
+    static constexpr std::uint32_t kChunkSize = detail::kChunkSize;
 
-    detail::TweenSlot& SlotAt(std::uint32_t index) { return slots_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    detail::TweenSlot& SlotAt(std::uint32_t index) { return detail::SlotIn(slots_, index); }
+    const detail::TweenSlot& SlotAt(std::uint32_t index) const { return detail::SlotIn(slots_, index); }
     detail::TweenSlotCold& ColdAt(std::uint32_t index) { return cold_[index >> kChunkBits][index & (kChunkSize - 1)]; }
-    const detail::TweenSlot& SlotAt(std::uint32_t index) const {
-        return slots_[index >> kChunkBits][index & (kChunkSize - 1)];
-    }
     const detail::TweenSlotCold& ColdAt(std::uint32_t index) const {
         return cold_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
@@ -136,6 +134,9 @@ private:
     void Complete(TweenId id);
     bool IsActive(TweenId id) const;
     void SetUnscaled(std::uint32_t index, bool unscaled);
+    void SetDelay(std::uint32_t index, float seconds);
+    void SetLoops(std::uint32_t index, int loops, LoopType type);
+    float DelayOf(std::uint32_t index) const { return ColdAt(index).delay; }
     void SetTarget(std::uint32_t index, const std::shared_ptr<detail::Life>& life);
 
     // Sequences.
@@ -145,6 +146,11 @@ private:
 
     // Update.
     double ClockOf(const detail::TweenSlot& s) const { return s.Has(detail::SlotFlag::Unscaled) ? unscaled_ : scaled_; }
+    /// Everything but the shortest path: delay, start, loops, the end.
+    void AdvanceSlow(std::uint32_t index, detail::TweenSlot& s, double t);
+    void RefreshPlain(detail::TweenSlot& s);
+    /// Writes the tween's value at `progress` through its kind.
+    static void ApplyAt(detail::TweenSlot& s, float progress);
     /// Captures the start values; false when the tween could not start (its target is gone).
     bool Begin(std::uint32_t index, detail::TweenSlot& s);
     /// Moves a tween to `t` seconds past its delay; true when it has reached its end.
@@ -175,7 +181,7 @@ private:
     void Free(std::uint32_t index);
 
     World& world_;
-    std::vector<std::unique_ptr<detail::TweenSlot[]>> slots_;
+    detail::SlotChunks slots_;
     std::vector<std::unique_ptr<detail::TweenSlotCold[]>> cold_;
     std::uint32_t slotCount_ = 0;
     std::vector<std::uint32_t> free_;
