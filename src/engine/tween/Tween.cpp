@@ -88,6 +88,13 @@ Self& TweenSettings<Self>::SetTargetLife(const std::shared_ptr<detail::Life>& li
 }
 
 template <class Self>
+Self& TweenSettings<Self>::SetOwnerLife(const std::shared_ptr<detail::Life>& life) {
+    if (LiveSlot())
+        engine_->SetOwner(id_.index, life);
+    return self();
+}
+
+template <class Self>
 float TweenSettings<Self>::Delay() const {
     return LiveSlot() ? engine_->DelayOf(id_.index) : 0.0f;
 }

@@ -195,7 +195,7 @@ void TweenEngine::Complete(TweenId id) {
         return; // Steps of a sequence follow their sequence.
     const std::uint32_t index = id.index;
     TweenSlot& s = *found;
-    if (s.target && !detail::IsAlive(*s.target)) {
+    if (LinkGone(index, s)) {
         MarkKilled(index);
         return;
     }
@@ -237,6 +237,19 @@ void TweenEngine::SetDelay(std::uint32_t index, float seconds) {
 void TweenEngine::SetTarget(std::uint32_t index, const std::shared_ptr<detail::Life>& life) {
     ColdAt(index).targetOwner = life;
     SlotAt(index).target = life.get();
+}
+
+void TweenEngine::SetOwner(std::uint32_t index, const std::shared_ptr<detail::Life>& life) {
+    ColdAt(index).owner = life;
+    TweenSlot& s = SlotAt(index);
+    s.Set(Flag::HasOwner, life != nullptr);
+    RefreshPlain(s);
+}
+
+bool TweenEngine::LinkGone(std::uint32_t index, const TweenSlot& s) const {
+    if (s.target && !detail::IsAlive(*s.target))
+        return true;
+    return s.Has(Flag::HasOwner) && !detail::IsAlive(*ColdAt(index).owner);
 }
 
 double TweenEngine::LengthOf(std::uint32_t index) {
@@ -329,7 +342,7 @@ void TweenEngine::Advance(float scaledSeconds, float unscaledSeconds) {
             }
         }
         ++i;
-        if (s.target && !detail::IsAlive(*s.target)) {
+        if (LinkGone(index, s)) {
             MarkKilled(index);
             continue;
         }
@@ -355,7 +368,8 @@ void TweenEngine::AdvanceSlow(std::uint32_t index, TweenSlot& s, double t) {
 }
 
 void TweenEngine::RefreshPlain(TweenSlot& s) {
-    const bool plain = s.Has(Flag::Started) && s.loops == 1 && s.duration > 0.0f && !s.Has(Flag::IsSequence);
+    const bool plain =
+        s.Has(Flag::Started) && s.loops == 1 && s.duration > 0.0f && !s.Has(Flag::IsSequence) && !s.Has(Flag::HasOwner);
     s.Set(Flag::Plain, plain);
     s.plainLimit = static_cast<double>(s.duration) - kTimeEpsilon;
 }
@@ -455,7 +469,7 @@ bool TweenEngine::StepTargetGone(SequenceTimeline& q) {
     // A sequence animates its steps' targets as one: it stops as soon as any of them is gone, reached or not.
     for (const SequenceStep& st : q.steps) {
         TweenSlot& step = SlotAt(st.index);
-        if (step.target && !detail::IsAlive(*step.target))
+        if (LinkGone(st.index, step))
             return true;
         if (step.Has(Flag::IsSequence) && StepTargetGone(TimelineOf(step)))
             return true;
@@ -520,7 +534,7 @@ bool TweenEngine::Rewind(std::uint32_t index, SequenceTimeline& q) {
 
 void TweenEngine::MoveStep(std::uint32_t index, double stepTime) {
     TweenSlot& s = SlotAt(index);
-    if (s.target && !detail::IsAlive(*s.target)) {
+    if (LinkGone(index, s)) {
         MarkKilled(RootOf(index));
         return;
     }
@@ -594,6 +608,7 @@ void TweenEngine::Free(std::uint32_t index) {
     c.onComplete = nullptr;
     c.delay = 0.0f;
     c.targetOwner.reset();
+    c.owner.reset();
     c.parent = kNoSlot;
     if (++c.generation == 0)
         c.generation = 1; // 0 never names a tween, so that an empty id matches nothing.

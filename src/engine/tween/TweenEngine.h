@@ -46,9 +46,10 @@ struct SequenceTimeline;
 // runs, so a second complete or kill does nothing.
 //
 // Targets. Node shortcuts link a tween to the node or component they write; TweenSettings::SetTarget links any tween.
-// The link is checked before every write: once the object is destroyed (from the moment destruction is requested) the
-// tween stops without completing and never writes again. A sequence stops as a whole when one of its steps loses
-// its target.
+// SetOwner adds a second link, to the component whose fields or callbacks the tween uses (a collector moving an item
+// with a completion that calls back into the collector). Links are checked before every write: once either object is
+// destroyed (from the moment destruction is requested) the tween stops without completing and never writes again.
+// A sequence stops as a whole when one of its steps loses a link.
 //
 // Handles. Tween and Sequence are weak handles (slot index + generation) and may be kept after the tween has ended.
 //
@@ -138,6 +139,9 @@ private:
     void SetLoops(std::uint32_t index, int loops, LoopType type);
     float DelayOf(std::uint32_t index) const { return ColdAt(index).delay; }
     void SetTarget(std::uint32_t index, const std::shared_ptr<detail::Life>& life);
+    void SetOwner(std::uint32_t index, const std::shared_ptr<detail::Life>& life);
+    /// The tween's target or owner has been destroyed.
+    bool LinkGone(std::uint32_t index, const detail::TweenSlot& s) const;
 
     // Sequences.
     void AddToSequence(TweenId sequence, double at, TweenId child, bool join);

@@ -60,8 +60,10 @@ inline constexpr std::uint8_t Unscaled = 2;
 inline constexpr std::uint8_t Relative = 4;
 inline constexpr std::uint8_t Snapping = 8;
 inline constexpr std::uint8_t IsSequence = 16;
-/// Started, one loop, a positive duration, not a sequence: the update can take its shortest path.
+/// Started, one loop, a positive duration, not a sequence, no owner: the update can take its shortest path.
 inline constexpr std::uint8_t Plain = 32;
+/// Linked to an owner as well (TweenSlotCold::owner).
+inline constexpr std::uint8_t HasOwner = 64;
 } // namespace SlotFlag
 
 inline constexpr std::uint32_t kNoSlot = 0xffffffffu;
@@ -106,6 +108,8 @@ struct TweenSlotCold {
     float delay = 0.0f;
     /// Keeps `TweenSlot::target` readable after the object is freed.
     std::shared_ptr<Life> targetOwner;
+    /// The object whose callbacks or fields the tween uses, when it is not the target (see SetOwner).
+    std::shared_ptr<Life> owner;
     std::uint32_t generation = 1;
     /// The sequence that owns this tween, or kNoSlot.
     std::uint32_t parent = kNoSlot;
