@@ -173,7 +173,10 @@ struct ShakeTween {
 /// Each swing heads roughly back the way the last one came, turned away by up to `randomness` degrees.
 std::vector<ShakeSwing> MakeSwings(Random& random, float duration, Vector3 strength, int vibrato, float randomness,
                                    bool fadeOut) {
-    const int count = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
+    // At least a swing out and one home; bounded so that absurd settings cannot exhaust memory.
+    constexpr float kMostSwings = 10000.0f;
+    const int count =
+        static_cast<int>(std::clamp(std::floor(static_cast<float>(vibrato) * duration), 2.0f, kMostSwings));
     randomness = std::clamp(randomness, 0.0f, 180.0f);
     std::vector<ShakeSwing> swings(static_cast<std::size_t>(count));
     // Fading shakes also slow down: later swings last longer.
@@ -325,8 +328,8 @@ Tween Scale(Node& node, float uniformTarget, float durationSeconds) {
 
 Tween Shake(Node& node, float durationSeconds, Vector3 strength, int vibrato, float randomness, bool snapping,
             bool fadeOut) {
-    auto swings = MakeSwings(node.GetWorld().GetRandom(), std::max(durationSeconds, 0.0f), strength, vibrato,
-                             randomness, fadeOut);
+    auto swings = MakeSwings(node.GetWorld().GetRandom(), durationSeconds > 0.0f ? durationSeconds : 0.0f, strength,
+                             vibrato, randomness, fadeOut);
     return EngineOf(node)
         .Start<ShakeTween>(node.Life(), durationSeconds, &node, std::move(swings), Vector3::Zero())
         .SetSnapping(snapping);
