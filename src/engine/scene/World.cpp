@@ -73,6 +73,9 @@ Node& World::CreateNode(std::string name, Node* parent) {
     if (parent) {
         node->parent_ = parent;
         parent->children_.push_back(std::move(node));
+        // It will be freed with its parent at the end of the frame, so it is doomed from the start.
+        if (parent->IsDestroyed())
+            ref.MarkDestroyed();
     } else {
         roots_.push_back(std::move(node));
     }
@@ -133,6 +136,11 @@ void World::MarkComponentDestroyed(Component& c) {
 }
 
 void World::Register(Component& c) {
+    if (c.node_->IsDestroyed()) {
+        // Added to a node that is freed at the end of this frame: it never runs, and is never listed to run.
+        MarkComponentDestroyed(c);
+        return;
+    }
     components_.push_back(&c);
     pendingStart_.push_back(&c);
     if (c.node_->ActiveInHierarchy())
@@ -276,6 +284,7 @@ RoutineId World::AddRoutine(Component& owner, Routine routine) {
     slot->id = ++lastRoutineId_;
     slot->owner = Handle<Component>(owner);
     slot->routine = std::move(routine);
+    slot->startFrame = time_.frameCount;
     RoutineSlot& ref = *slot;
     routines_.push_back(std::move(slot));
     ++resumingRoutines_;
@@ -301,7 +310,7 @@ void World::ResumeRoutines() {
     ++resumingRoutines_;
     for (size_t i = 0; i < count; ++i) {
         RoutineSlot* s = routines_[i].get();
-        if (s->id == 0)
+        if (s->id == 0 || s->startFrame == time_.frameCount)
             continue;
         Component* owner = s->owner.Get();
         if (!owner || owner->IsDestroyed() || !owner->GetNode().ActiveInHierarchy()) {

@@ -121,6 +121,8 @@ private:
         RoutineId id;
         Handle<Component> owner;
         Routine routine;
+        /// The frame that started it; it already ran up to its first pause then, so it waits for the next one.
+        std::int64_t startFrame;
     };
 
     void Register(Component& c);
