@@ -155,6 +155,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         }
     }
     MarkPoseDirty();
+    // A doomed node moved out of its doomed subtree must still be freed at the end of the frame.
+    if (IsDestroyed())
+        world_->doomedNodes_.emplace_back(*this);
     if (wasActive != ActiveInHierarchy() && activeSelf_)
         SetHierarchyActive(wasActive);
     // A doomed parent frees its children at the end of the frame: the subtree goes with it.

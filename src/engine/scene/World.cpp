@@ -23,6 +23,7 @@ World::~World() {
 }
 
 void World::Clear() {
+    assert(!stepping_ && "World::Clear inside a frame; destroy the roots instead");
     for (const auto& r : roots_)
         if (!r->IsDestroyed())
             MarkSubtreeDestroyed(*r);
@@ -365,6 +366,8 @@ void World::FlushDestroyed() {
 }
 
 void World::Step(float frameSeconds) {
+    assert(!stepping_ && "World::Step called from inside a frame");
+    stepping_ = true;
     const float dt = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -437,6 +440,7 @@ void World::Step(float frameSeconds) {
 
     // 8. Deferred destruction.
     FlushDestroyed();
+    stepping_ = false;
 }
 
 void World::Run(int frames, float frameSeconds) {

@@ -1,6 +1,7 @@
 #include "engine/scene/Handle.h"
 
 #include "common/RecordingComponent.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,29 @@ TEST(Handle, EmptiesWhenTheWorldIsCleared) {
     EXPECT_TRUE(world.Roots().empty());
     world.Step(0.02f);
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(Handle, ChildOfADestroyedNodeMovedToALiveParentIsStillFreed) {
+    World world;
+    Node& doomed = world.CreateNode("doomed");
+    Node& child = world.CreateNode("child", &doomed);
+    Node& keeper = world.CreateNode("keeper");
+    const Handle<Node> h(child);
+    world.Destroy(doomed);
+    child.SetParent(&keeper);
+    world.Step(0.02f);
+    EXPECT_FALSE(static_cast<bool>(h));
+    EXPECT_EQ(keeper.ChildCount(), 0);
+}
+
+TEST(Handle, MovedFromMeshGetsAnIdentifierOfItsOwn) {
+    Mesh a;
+    a.SetVertices({{0, 0, 0}});
+    const auto id = a.Id();
+    Mesh b(std::move(a));
+    EXPECT_EQ(b.Id(), id);
+    EXPECT_NE(a.Id(), id); // NOLINT(bugprone-use-after-move): the moved-from state is the point.
+    EXPECT_EQ(a.VertexCount(), 0);
 }
 
 } // namespace
