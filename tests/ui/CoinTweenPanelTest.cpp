@@ -26,14 +26,15 @@ const Vector3 kTarget{500, 1500, 0};
 
 /// A coin panel on an overlay canvas with `pooledCoins` idle coins below "Coins", a coin template outside it, a
 /// target node and a listener standing in for the coin wallet.
-std::string PanelScene(int pooledCoins, int renderMode = 0) {
+std::string PanelScene(int pooledCoins, int renderMode = 0, const std::string& extraTemplateComponents = "") {
     std::string coins;
     for (int i = 0; i < pooledCoins; ++i)
         coins += std::string(i ? "," : "") + R"({"name": "Pooled", "active": false,
                    "components": [{"type": "Image"}, {"type": "CoinTween"}]})";
     return R"({"format": "cargorun-scene", "version": 1, "nodes": [
       {"name": "Templates", "active": false, "children": [
-        {"name": "Coin", "components": [{"type": "Image"}, {"type": "CoinTween"}]}]},
+        {"name": "Coin", "components": [{"type": "Image"}, {"type": "CoinTween"})" +
+           extraTemplateComponents + R"(]}]},
       {"name": "Target", "position": [500, 1500, 0]},
       {"name": "UI", "components": [{"type": "Canvas", "renderMode": )" +
            std::to_string(renderMode) + R"(}], "children": [
@@ -49,8 +50,8 @@ class CoinTweenPanelTest : public ::testing::Test {
 protected:
     CoinTweenPanelTest() : tw(engine::testing::TestWorldOptions{.frameSeconds = 0.05f}) { RegisterGameTypes(); }
 
-    void Load(int pooledCoins, int renderMode = 0) {
-        ASSERT_TRUE(tw.Load(PanelScene(pooledCoins, renderMode)));
+    void Load(int pooledCoins, int renderMode = 0, const std::string& extraTemplateComponents = "") {
+        ASSERT_TRUE(tw.Load(PanelScene(pooledCoins, renderMode, extraTemplateComponents)));
         panel = tw.Get("UI/CoinPanel").GetComponent<CoinTweenPanel>();
         ASSERT_NE(panel, nullptr);
         target = &tw.Get("Target");
@@ -220,27 +221,36 @@ TEST_F(CoinTweenPanelTest, SingleCoinWithDoubleSpeedLandsAfterHalfTheDuration) {
 }
 
 TEST_F(CoinTweenPanelTest, ArrivedCoinGrowsFadesAndReturnsToThePool) {
-    tw.SetFrameSeconds(0.1f);
-    Load(0);
-    CoinTween* coin = panel->ShowSingleCoin(kStart, target, 1, 0, 1.0f, nullptr, 0.5f);
-    ASSERT_NE(coin, nullptr);
-    engine::Image* image = coin->image.Get();
-    ASSERT_NE(image, nullptr);
-    tw.Step(5);
-    ASSERT_FALSE(coin->IsFlying());
-    const Vector3 landedAt = coin->GetNode().Position();
-    EXPECT_TRUE(coin->GetNode().ActiveSelf());
-    tw.Step(3);
-    EXPECT_EQ(coin->GetNode().LocalScale(), Vector3(2, 2, 2));
-    EXPECT_EQ(image->color, engine::Color(1, 1, 1, 0));
-    EXPECT_EQ(coin->GetNode().Position(), landedAt);
-    EXPECT_FALSE(coin->GetNode().ActiveSelf());
+    // With the template's colour driver ahead of its scale driver, the fade ends the vanish one frame before the
+    // scale would have finished.
+    for (const std::string drivers :
+         {"", R"(, {"type": "VantoTweenColorDriver"}, {"type": "VantoTweenScaleDriver"})"}) {
+        SCOPED_TRACE(drivers);
+        received.clear();
+        tw = engine::testing::TestWorld(engine::testing::TestWorldOptions{.frameSeconds = 0.1f});
+        Load(0, 0, drivers);
+        CoinTween* coin = panel->ShowSingleCoin(kStart, target, 1, 0, 1.0f, nullptr, 0.5f);
+        ASSERT_NE(coin, nullptr);
+        engine::Image* image = coin->image.Get();
+        ASSERT_NE(image, nullptr);
+        tw.Step(5);
+        ASSERT_FALSE(coin->IsFlying());
+        const Vector3 landedAt = coin->GetNode().Position();
+        EXPECT_TRUE(coin->GetNode().ActiveSelf());
+        tw.Step(3);
+        EXPECT_EQ(image->color, engine::Color(1, 1, 1, 0));
+        EXPECT_EQ(coin->GetNode().Position(), landedAt);
+        EXPECT_FALSE(coin->GetNode().ActiveSelf());
 
-    // Reused: opaque, unscaled and at the new start again.
-    EXPECT_EQ(panel->ShowSingleCoin(Vector3{7, 8, 0}, target, 1, 0, 1.0f, nullptr, 0.5f), coin);
-    EXPECT_EQ(coin->GetNode().LocalScale(), Vector3::One());
-    EXPECT_EQ(image->color, engine::Color::White());
-    EXPECT_EQ(coin->GetNode().Position(), Vector3(7, 8, 0));
+        // Reused: opaque, unscaled and at the new start again, with nothing left of the vanish.
+        EXPECT_EQ(panel->ShowSingleCoin(Vector3{7, 8, 0}, target, 1, 0, 1.0f, nullptr, 0.5f), coin);
+        EXPECT_EQ(coin->GetNode().LocalScale(), Vector3::One());
+        EXPECT_EQ(image->color, engine::Color::White());
+        EXPECT_EQ(coin->GetNode().Position(), Vector3(7, 8, 0));
+        tw.Step(2);
+        EXPECT_EQ(coin->GetNode().LocalScale(), Vector3::One());
+        EXPECT_EQ(image->color, engine::Color::White());
+    }
 }
 
 TEST_F(CoinTweenPanelTest, ZeroDurationLandsOnTheNextFrame) {

@@ -96,18 +96,22 @@ TEST_F(VantoTweenDriverTest, FadeKeepsTheImageColour) {
 TEST_F(VantoTweenDriverTest, RestartThroughTheStaticFunctionRetargetsOneDriverAndDropsTheOldCallback) {
     engine::Node& node = NewNode("Coin");
     int first = 0;
-    int second = 0;
+    int third = 0;
     VantoTweenExtension::VantoTweenDoScale(node, {2, 2, 2}, 1.0f).OnComplete(Count(first));
     tw.Step(5); // halfway: 1.5
-    auto& driver = VantoTweenExtension::VantoTweenDoScale(node, {0.5f, 0.5f, 0.5f}, 0.5f);
-    driver.OnComplete(Count(second));
+    VantoTweenExtension::VantoTweenDoScale(node, {0.5f, 0.5f, 0.5f}, 0.5f);
     EXPECT_EQ(node.GetComponents<VantoTweenScaleDriver>().size(), 1u);
     tw.Step();
     EXPECT_NEAR(node.LocalScale().x, 1.3f, 1e-5f); // from where it stood, 2 per second down
     tw.Step(4);
     EXPECT_EQ(node.LocalScale(), Vector3(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
+
+    VantoTweenExtension::VantoTweenDoScale(node, {1, 1, 1}, 0.2f).OnComplete(Count(third));
+    tw.Step(2);
+    EXPECT_EQ(node.GetComponents<VantoTweenScaleDriver>().size(), 1u);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(third, 1);
 }
 
 TEST_F(VantoTweenDriverTest, CompletionMayChainANewStartOnTheSameDriver) {
