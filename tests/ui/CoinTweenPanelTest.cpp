@@ -154,6 +154,18 @@ TEST_F(CoinTweenPanelTest, TypeZeroFliesEveryCoinOnTheSameCurveAtItsOwnSpeed) {
     }
 }
 
+TEST_F(CoinTweenPanelTest, CurveEndFollowsAMovingTarget) {
+    tw.SetFrameSeconds(0.1f);
+    Load(0);
+    CoinTween* coin = panel->ShowSingleCoin(kStart, target, 1, 0, 1.0f, nullptr, 1.0f);
+    ASSERT_NE(coin, nullptr);
+    tw.Step(3);
+    const Vector3 moved{900, 200, 0};
+    target->SetPosition(moved);
+    tw.Step(); // shows t = 0.3
+    EXPECT_EQ(coin->GetNode().Position(), CoinTween::GetBezierPos(0.3f, kStart, kControl, moved));
+}
+
 struct SpreadCase {
     int type;
     int renderMode;

@@ -123,7 +123,7 @@ TEST_F(VibratorTest, TabletsAndPlayersHideTheButtonAndNeverSubscribe) {
     }
 }
 
-TEST_F(VibratorTest, RemovedButtonIsNoLongerTold) {
+TEST_F(VibratorTest, SubscriberHearsTheStateAtOnceAndChangesGoOnAfterTheButtonIsRemoved) {
     VibratorBtnUI& ui = MakeButton();
     tw.Step();
     int told = 0;
