@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -91,6 +92,18 @@ TEST_F(TweenEngineTest, EveryValueTypeReachesItsEnd) {
     EXPECT_EQ(v3.z, 3.0f);
     EXPECT_EQ(q, Quaternion::Euler(0, 90, 0));
     EXPECT_EQ(c.b, 0.25f);
+}
+
+TEST_F(TweenEngineTest, GettersAndSettersOfAnySizeWork) {
+    std::array<float, 40> table{};
+    table[39] = 4.0f;
+    float small = 0.0f, large = 0.0f;
+    auto bigSetter = [table, &large](float v) { large = v + table[0]; };
+    tweens().To([table] { return table[39]; }, bigSetter, 8.0f, 1.0f).SetEase(Ease::Linear);
+    tweens().To([&small] { return small; }, [&small](float v) { small = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Step(5);
+    EXPECT_NEAR(large, 6.0f, 1e-5f);
+    EXPECT_NEAR(small, 0.5f, 1e-5f);
 }
 
 TEST_F(TweenEngineTest, KilledTweenStaysWhereItStoodAndNeverCallsBack) {
