@@ -96,6 +96,8 @@ public:
         return Activate(index);
     }
 
+    /// Stops `tween` where it stands, without its completion (the same as `tween.Kill()`).
+    void Kill(const TweenHandle& tween) { tween.Kill(); }
     /// Kills every tween and sequence without completing them; none of their completions runs.
     void KillAll();
     /// Tweens and sequences that run on their own (not counting the steps inside sequences).

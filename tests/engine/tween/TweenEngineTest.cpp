@@ -118,7 +118,7 @@ TEST_F(TweenEngineTest, KilledTweenStaysWhereItStoodAndNeverCallsBack) {
     Step(20);
     EXPECT_EQ(v, stood);
     EXPECT_EQ(completions, 0);
-    t.Kill(); // A second kill, and a complete after the kill, do nothing.
+    tweens().Kill(t); // A second kill, and a complete after the kill, do nothing.
     t.Complete();
     EXPECT_EQ(v, stood);
     EXPECT_EQ(completions, 0);
