@@ -1,3 +1,4 @@
+#include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
 #include "engine/platform/Backend.h"
@@ -41,6 +42,7 @@ protected:
         std::string error;
         backend = Backend::Create(options, &error);
         ASSERT_NE(backend, nullptr) << error;
+        testing::KeepGlDriversLoaded();
         tw.world().SetStore(store);
         backend->Attach(tw.world());
     }

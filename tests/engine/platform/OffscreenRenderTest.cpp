@@ -1,3 +1,4 @@
+#include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
 #include "engine/mesh/Primitives.h"
@@ -43,6 +44,7 @@ protected:
         std::string error;
         backend = Backend::Create(options, &error);
         ASSERT_NE(backend, nullptr) << error;
+        testing::KeepGlDriversLoaded();
         backend->Attach(tw.world());
         dir = std::filesystem::path(::testing::TempDir()) /
               ("render-" + std::string(GetParam() ? "es" : "core") + "-" + std::to_string(getpid()));

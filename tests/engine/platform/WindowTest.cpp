@@ -1,3 +1,4 @@
+#include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
 #include "engine/platform/Backend.h"
@@ -31,6 +32,7 @@ protected:
         std::string error;
         backend = Backend::Create(BackendKind::Window, 360, 640, &error);
         ASSERT_NE(backend, nullptr) << error;
+        testing::KeepGlDriversLoaded();
         backend->Attach(tw.world());
         window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
