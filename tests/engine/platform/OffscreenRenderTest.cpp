@@ -1,6 +1,9 @@
 #include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/DrawLines.h"
@@ -115,6 +118,31 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     ps.startLifetime = 10.0f;
     ps.Play();
 
+    // An unlit quad textured half white, half black, left of the burst's row.
+    Node& poster = w.CreateNode("Poster");
+    poster.SetPosition({-1.5f, -3.0f, 0.0f});
+    poster.SetLocalScale({2.0f, 1.0f, 1.0f});
+    poster.AddComponent<MeshFilter>().sharedMesh = Primitives::Quad();
+    auto halves = std::make_shared<Texture>();
+    halves->SetPixels(2, 1, {255, 255, 255, 255, 0, 0, 0, 255});
+    auto textured = std::make_shared<Material>();
+    textured->texture = halves;
+    textured->lit = false;
+    poster.AddComponent<MeshRenderer>().sharedMaterials = {textured};
+
+    // A camera canvas in front of the main camera with a cyan square at its right edge, middle height.
+    Node& hud = w.CreateNode("Hud");
+    auto& hudCanvas = hud.AddComponent<Canvas>();
+    hudCanvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    hudCanvas.worldCamera = Handle<Camera>(scene.camera);
+    hudCanvas.planeDistance = 2.0f;
+    Node& square = w.CreateNode("Square", &hud);
+    auto& squareRt = square.AddComponent<RectTransform>();
+    squareRt.anchorMin = squareRt.anchorMax = {1.0f, 0.5f};
+    squareRt.pivot = {1.0f, 0.5f};
+    squareRt.sizeDelta = {40.0f, 40.0f};
+    square.AddComponent<Image>().color = {0.0f, 1.0f, 1.0f, 1.0f};
+
     w.CreateNode("Stroke").AddComponent<LineDrawer>();
     tw.Step();
     const auto picture = testing::Picture::Load(Shot("cameras.png"));
@@ -132,6 +160,12 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     const Vector3 burstPixel = scene.camera->WorldToScreenPoint(burst.Position());
     expect("particles", {burstPixel.x, burstPixel.y}, 255, 0, 255);
     expect("line", {20, 300}, 0, 255, 0);
+    // Quad.uv runs left to right as the camera sees it: texel 0 (white) on the left.
+    const Vector3 posterLeft = scene.camera->WorldToScreenPoint(poster.Position() + Vector3{-0.5f, 0.0f, 0.0f});
+    const Vector3 posterRight = scene.camera->WorldToScreenPoint(poster.Position() + Vector3{0.5f, 0.0f, 0.0f});
+    expect("texture, first texel", {posterLeft.x, posterLeft.y}, 255, 255, 255);
+    expect("texture, second texel", {posterRight.x, posterRight.y}, 0, 0, 0);
+    expect("camera canvas", {340, 320}, 0, 255, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Values(false, true),
