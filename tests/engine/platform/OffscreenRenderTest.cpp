@@ -130,6 +130,30 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     textured->lit = false;
     poster.AddComponent<MeshRenderer>().sharedMaterials = {textured};
 
+    // One mesh of two sub-meshes side by side, each with its own material: every sub-mesh is drawn.
+    Node& pair = w.CreateNode("Pair");
+    pair.SetPosition({1.5f, -3.0f, 0.0f});
+    auto twoParts = std::make_shared<Mesh>();
+    twoParts->SetVertices({{-1, -0.5f, 0},
+                           {-1, 0.5f, 0},
+                           {0, 0.5f, 0},
+                           {0, -0.5f, 0},
+                           {0, -0.5f, 0},
+                           {0, 0.5f, 0},
+                           {1, 0.5f, 0},
+                           {1, -0.5f, 0}});
+    twoParts->SetSubMeshCount(2);
+    twoParts->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    twoParts->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+    twoParts->RecalculateNormals();
+    twoParts->RecalculateBounds();
+    pair.AddComponent<MeshFilter>().sharedMesh = twoParts;
+    auto left = std::make_shared<Material>(), right = std::make_shared<Material>();
+    left->lit = right->lit = false;
+    left->color = {1.0f, 0.5f, 0.0f, 1.0f};
+    right->color = {0.5f, 0.0f, 1.0f, 1.0f};
+    pair.AddComponent<MeshRenderer>().sharedMaterials = {left, right};
+
     // A camera canvas in front of the main camera with a cyan square at its right edge, middle height.
     Node& hud = w.CreateNode("Hud");
     auto& hudCanvas = hud.AddComponent<Canvas>();
@@ -166,6 +190,10 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     expect("texture, first texel", {posterLeft.x, posterLeft.y}, 255, 255, 255);
     expect("texture, second texel", {posterRight.x, posterRight.y}, 0, 0, 0);
     expect("camera canvas", {340, 320}, 0, 255, 255);
+    const Vector3 pairLeft = scene.camera->WorldToScreenPoint(pair.Position() + Vector3{-0.5f, 0.0f, 0.0f});
+    const Vector3 pairRight = scene.camera->WorldToScreenPoint(pair.Position() + Vector3{0.5f, 0.0f, 0.0f});
+    expect("sub-mesh 0", {pairLeft.x, pairLeft.y}, 255, 128, 0);
+    expect("sub-mesh 1", {pairRight.x, pairRight.y}, 128, 0, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Values(false, true),
