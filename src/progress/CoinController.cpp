@@ -1,0 +1,84 @@
+#include "progress/CoinController.h"
+
+#include "engine/canvas/Text.h"
+#include "engine/scene/World.h"
+#include "engine/tween/TweenEngine.h"
+#include "progress/ICoinSource.h"
+#include "progress/N_LevelController.h"
+#include "progress/ProgressStrings.h"
+#include "ui/Win.h"
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+void CoinController::Start() {
+    instance = engine::Handle<CoinController>(this);
+    LoadCoins();
+    SaveAndShowCoins();
+    engine::Node* panel = coinTweenPanel.GetAlive();
+    ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr;
+    if (!source)
+        return;
+    subscribedSource_ = engine::Handle<engine::Node>(panel);
+    coinToken_ = source->ReceivedCoinEvent().Add([self = engine::Handle<CoinController>(this)](int n) {
+        if (CoinController* wallet = self.GetAlive())
+            wallet->OnCoinReceived(n);
+    });
+}
+
+void CoinController::OnDestroy() {
+    engine::Node* panel = subscribedSource_.Get();
+    if (ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr)
+        source->ReceivedCoinEvent().Remove(coinToken_);
+}
+
+void CoinController::LoadCoins() {
+    coins = GetWorld().GetStore().GetInt(progress_strings::CoinKey(), 0);
+}
+
+void CoinController::SaveCoins(int n) {
+    GetWorld().GetStore().SetInt(progress_strings::CoinKey(), n);
+}
+
+bool CoinController::SaveAndShowCoins() {
+    SaveCoins(coins);
+    engine::Node* holder = GetNode().GetChild(0);
+    engine::Text* text = holder ? holder->GetComponent<engine::Text>() : nullptr;
+    if (!text)
+        return false;
+    text->text = std::to_string(coins);
+    return true;
+}
+
+void CoinController::OnCoinReceived(int n) {
+    coins += n;
+    SaveAndShowCoins();
+}
+
+void CoinController::NextLevel() {
+    // Each wait has its own timer, so that a second press while one runs starts an independent wait.
+    auto timer = std::make_shared<int>(0);
+    GetWorld()
+        .GetSystem<engine::TweenEngine>()
+        .To([timer] { return *timer; }, [timer](int v) { *timer = v; }, 0, kNextLevelWaitSeconds)
+        .SetTarget(*this)
+        .OnComplete([self = engine::Handle<CoinController>(this)] {
+            if (CoinController* wallet = self.GetAlive())
+                wallet->OnNextLevelWaitDone();
+        });
+}
+
+void CoinController::OnNextLevelWaitDone() {
+    engine::World& world = GetWorld();
+    if (!Win::Close(world))
+        return;
+    N_LevelController* loader = N_LevelController::instance.GetAlive();
+    if (!loader || !loader->LoadNextLevel())
+        return;
+    if (Win* win = Win::Get(world))
+        win->SetNextEnabled(true);
+}
+
+} // namespace game
