@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/assets/Resources.h"
+#include "engine/render/ImageFiles.h"
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace engine::testing {
 
@@ -36,6 +38,13 @@ public:
         const auto path = root_ / "resources" / (name + ".json");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << json;
+    }
+
+    /// Writes sprites/<name>.png, one white pixel.
+    void WriteSprite(const std::string& name) {
+        const auto path = root_ / "sprites" / (name + ".png");
+        std::filesystem::create_directories(path.parent_path());
+        WritePng(path.string(), 1, 1, std::vector<std::uint8_t>(4, 255), nullptr);
     }
 
 private:
