@@ -1,6 +1,7 @@
 #include "engine/assets/EngineTypes.h"
 
 #include "engine/assets/Reflect.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void RegisterRenderTypes() {
 void RegisterEngineTypes() {
     static const bool done = [] {
         RegisterRenderTypes();
+        RegisterPhysicsTypes();
         return true;
     }();
     (void)done;
