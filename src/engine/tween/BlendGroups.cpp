@@ -17,7 +17,7 @@ Vector3 BlendGroups::Read(const Node& node, bool local) {
     return local ? node.LocalPosition() : node.Position();
 }
 
-std::uint32_t BlendGroups::Join(Node& node, bool local, std::uint32_t tween) {
+std::uint32_t BlendGroups::Join(Node& node, bool local, const void* tween) {
     // The node's life record outlives the node while a tween holds it, so its address names the node safely.
     const auto key = reinterpret_cast<std::uintptr_t>(node.Life().get()) | (local ? 1u : 0u);
     std::uint32_t id;
@@ -42,7 +42,7 @@ std::uint32_t BlendGroups::Join(Node& node, bool local, std::uint32_t tween) {
     return id;
 }
 
-void BlendGroups::Write(std::uint32_t group, std::uint32_t tween, Vector3 offset, Node& node) {
+void BlendGroups::Write(std::uint32_t group, const void* tween, Vector3 offset, Node& node) {
     Group& g = groups_[group];
     const Vector3 current = Read(node, g.local);
     if (!SameBits(current, g.written))
@@ -60,7 +60,7 @@ void BlendGroups::Write(std::uint32_t group, std::uint32_t tween, Vector3 offset
     g.written = Read(node, g.local);
 }
 
-void BlendGroups::Leave(std::uint32_t group, std::uint32_t tween) {
+void BlendGroups::Leave(std::uint32_t group, const void* tween) {
     Group& g = groups_[group];
     const auto it = std::find_if(g.members.begin(), g.members.end(), [&](const Member& m) { return m.tween == tween; });
     assert(it != g.members.end() && "tween left a blend group it never joined");

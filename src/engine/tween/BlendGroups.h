@@ -18,18 +18,19 @@ namespace detail {
 /// accumulated, so that nothing drifts. When something else moves the node between two writes, the base moves along.
 class BlendGroups {
 public:
-    /// Adds tween `tween` to the group of `node`'s local (or world) position; returns the group.
-    std::uint32_t Join(Node& node, bool local, std::uint32_t tween);
+    /// Adds `tween` (any address unique to it while it runs) to the group of `node`'s local (or world) position;
+    /// returns the group.
+    std::uint32_t Join(Node& node, bool local, const void* tween);
     /// Sets the offset of `tween` and writes the node's position.
-    void Write(std::uint32_t group, std::uint32_t tween, Vector3 offset, Node& node);
+    void Write(std::uint32_t group, const void* tween, Vector3 offset, Node& node);
     /// `tween` stops contributing. Its last offset stays in the base, so the node does not jump.
-    void Leave(std::uint32_t group, std::uint32_t tween);
+    void Leave(std::uint32_t group, const void* tween);
 
     int GroupCount() const { return static_cast<int>(byNode_.size()); }
 
 private:
     struct Member {
-        std::uint32_t tween;
+        const void* tween;
         Vector3 offset;
     };
     struct Group {

@@ -61,7 +61,12 @@ struct SequenceTimeline {
     double lastTime = -1.0;
     std::int64_t loop = 0;
 
-    bool Startup(TweenEngine&, TweenSlot&) { return true; }
+    bool Startup(TweenEngine&, TweenSlot&) {
+        // Steps play in timeline order (and rewind in reverse), whatever order they were added in.
+        std::stable_sort(steps.begin(), steps.end(),
+                         [](const SequenceStep& a, const SequenceStep& b) { return a.start < b.start; });
+        return true;
+    }
     void Apply(TweenSlot&, float) {}
 };
 
@@ -308,9 +313,10 @@ void TweenEngine::Advance(float scaledSeconds, float unscaledSeconds) {
             MarkKilled(index);
             continue;
         }
-        const double t = ClockOf(s) - s.startClock - static_cast<double>(s.delay);
-        if (t < 0.0)
+        double t = ClockOf(s) - s.startClock - static_cast<double>(s.delay);
+        if (t + kTimeEpsilon < 0.0)
             continue;
+        t = std::max(t, 0.0);
         if (!s.Has(Flag::Started) && !Begin(index, s))
             continue;
         if (s.loops == 1 && t + kTimeEpsilon < static_cast<double>(s.duration) && !s.Has(Flag::IsSequence)) {
@@ -360,6 +366,10 @@ bool TweenEngine::Evaluate(std::uint32_t index, TweenSlot& s, double t) {
 
 bool TweenEngine::AdvanceSequence(std::uint32_t index, TweenSlot& s, double t) {
     SequenceTimeline& q = TimelineOf(s);
+    if (StepTargetGone(q)) {
+        MarkKilled(RootOf(index));
+        return false;
+    }
     const double d = q.duration;
     if (d <= 0.0) {
         Forward(index, q, 0.0);
@@ -402,6 +412,18 @@ bool TweenEngine::AdvanceSequence(std::uint32_t index, TweenSlot& s, double t) {
     if (!moveTo(mapped(loop, local)))
         return false;
     return finished;
+}
+
+bool TweenEngine::StepTargetGone(SequenceTimeline& q) {
+    // A sequence animates its steps' targets as one: it stops as soon as any of them is gone, reached or not.
+    for (const SequenceStep& st : q.steps) {
+        TweenSlot& step = SlotAt(st.index);
+        if (step.target && !detail::IsAlive(*step.target))
+            return true;
+        if (step.Has(Flag::IsSequence) && StepTargetGone(TimelineOf(step)))
+            return true;
+    }
+    return false;
 }
 
 bool TweenEngine::Forward(std::uint32_t index, SequenceTimeline& q, double at) {
@@ -466,11 +488,11 @@ void TweenEngine::MoveStep(std::uint32_t index, double stepTime) {
         return;
     }
     const double t = stepTime - static_cast<double>(s.delay);
-    if (t < 0.0)
+    if (t + kTimeEpsilon < 0.0)
         return;
     if (!s.Has(Flag::Started) && !Begin(index, s))
         return;
-    Evaluate(index, s, t);
+    Evaluate(index, s, std::max(t, 0.0));
 }
 
 bool TweenEngine::Alive(std::uint32_t index) const {

@@ -67,11 +67,11 @@ public:
     /// Tweens the value that `getter` reads (once, when the tween begins) to `end`, writing it through `setter`.
     /// Values: int, float, Vector2, Vector3, Vector4, Quaternion (shortest arc) and Color.
     template <class Getter, class Setter>
-        requires Tweenable<ValueOf<Getter>> && std::invocable<Setter&, ValueOf<Getter>>
-    Tween To(Getter getter, Setter setter, std::type_identity_t<ValueOf<Getter>> end, float durationSeconds) {
+    requires Tweenable<ValueOf<Getter>> && std::invocable<Setter&, ValueOf<Getter>>
+        Tween To(Getter getter, Setter setter, std::type_identity_t<ValueOf<Getter>> end, float durationSeconds) {
         using T = ValueOf<Getter>;
         return Start<detail::ValueTween<T, Getter, Setter>>(nullptr, durationSeconds, std::move(getter),
-                                                             std::move(setter), end);
+                                                            std::move(setter), end);
     }
 
     /// Tweens a field in place. Link the tween to the field's owner (SetTarget) when the owner may die first.
@@ -154,6 +154,8 @@ private:
     /// `at`. False when the sequence was stopped on the way.
     bool Forward(std::uint32_t index, detail::SequenceTimeline& q, double at);
     bool Backward(std::uint32_t index, detail::SequenceTimeline& q, double at);
+    /// Whether a step of the sequence (or of a sequence nested in it) has lost its target.
+    bool StepTargetGone(detail::SequenceTimeline& q);
     /// Back to the start of the timeline, for the next loop of a restarting sequence.
     bool Rewind(std::uint32_t index, detail::SequenceTimeline& q);
     /// Moves one step of a sequence to its own time `stepTime`.

@@ -32,7 +32,8 @@ void TweenPath::Begin(Vector3 start, bool relative) {
         // Sample the curve into the reserved tail, then drop the waypoints in front: no reallocation.
         const std::size_t n = samples_.size();
         auto at = [&](std::ptrdiff_t i) {
-            return samples_[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, static_cast<std::ptrdiff_t>(n) - 1))]
+            return samples_[static_cast<std::size_t>(
+                                std::clamp<std::ptrdiff_t>(i, 0, static_cast<std::ptrdiff_t>(n) - 1))]
                 .position;
         };
         for (std::size_t seg = 0; seg + 1 < n; ++seg) {

@@ -73,7 +73,9 @@ struct alignas(64) TweenSlot {
     alignas(8) unsigned char payload[kPayloadBytes];
 
     bool Has(std::uint8_t flag) const { return (flags & flag) != 0; }
-    void Set(std::uint8_t flag, bool on) { flags = on ? static_cast<std::uint8_t>(flags | flag) : static_cast<std::uint8_t>(flags & ~flag); }
+    void Set(std::uint8_t flag, bool on) {
+        flags = on ? static_cast<std::uint8_t>(flags | flag) : static_cast<std::uint8_t>(flags & ~flag);
+    }
 };
 static_assert(sizeof(TweenSlot) == 128);
 
@@ -92,8 +94,8 @@ inline bool IsAlive(const Life& life) {
 }
 
 template <class Kind>
-inline constexpr bool kStoredInline =
-    sizeof(Kind) <= TweenSlot::kPayloadBytes && alignof(Kind) <= alignof(std::max_align_t) && alignof(Kind) <= 8;
+inline constexpr bool kStoredInline = sizeof(Kind) <= TweenSlot::kPayloadBytes &&
+                                      alignof(Kind) <= alignof(std::max_align_t) && alignof(Kind) <= 8;
 
 template <class Kind>
 Kind& PayloadOf(TweenSlot& slot) {
@@ -106,9 +108,9 @@ Kind& PayloadOf(TweenSlot& slot) {
 template <class Kind, class... Args>
 void EmplacePayload(TweenSlot& slot, Args&&... args) {
     if constexpr (kStoredInline<Kind>)
-        ::new (static_cast<void*>(slot.payload)) Kind(std::forward<Args>(args)...);
+        ::new (static_cast<void*>(slot.payload)) Kind{std::forward<Args>(args)...};
     else
-        ::new (static_cast<void*>(slot.payload)) Kind*(new Kind(std::forward<Args>(args)...));
+        ::new (static_cast<void*>(slot.payload)) Kind*(new Kind{std::forward<Args>(args)...});
 }
 
 template <class Kind>
@@ -120,7 +122,9 @@ void DestroyPayload(TweenSlot& slot) {
 }
 
 template <class Kind>
-concept HasRelease = requires(Kind& k, TweenEngine& e) { k.Release(e); };
+concept HasRelease = requires(Kind& k, TweenEngine& e) {
+    k.Release(e);
+};
 
 /// A kind is a payload type with `bool Startup(TweenEngine&, TweenSlot&)` and `void Apply(TweenSlot&, float)`,
 /// and optionally `void Release(TweenEngine&)`.
