@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "player/CameraFollow.h"
 #include "player/N_CameraFollow.h"
 #include "player/PlayerStrings.h"
@@ -77,14 +78,12 @@ void FollowCamera::StartGlide(engine::Vector3 offset, engine::Quaternion rotatio
     // A camera that does not look down makes the formulas negative or non-finite: jump to the view at once.
     if (!std::isfinite(seconds) || seconds < 0.0f)
         seconds = 0.0f;
-    engine::Node* camera = cameraNode.Get();
-    auto& tweens = GetWorld().GetSystem<engine::TweenEngine>();
-    offsetTween = tweens.To(viewOffset, offset, seconds).SetEase(engine::Ease::OutQuad).SetTarget(*this);
-    rotationTween = tweens
-                        .To([camera] { return camera->LocalRotation(); },
-                            [camera](engine::Quaternion q) { camera->SetLocalRotation(q); }, rotation, seconds)
-                        .SetEase(engine::Ease::OutQuad)
-                        .SetTarget(*camera);
+    offsetTween = GetWorld()
+                      .GetSystem<engine::TweenEngine>()
+                      .To(viewOffset, offset, seconds)
+                      .SetEase(engine::Ease::OutQuad)
+                      .SetTarget(*this);
+    rotationTween = engine::tween::LocalRotate(*cameraNode.Get(), rotation, seconds).SetEase(engine::Ease::OutQuad);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "progress/ProgressStrings.h"
 
 #include <string>
@@ -60,13 +61,7 @@ void MoneyBurst::CreateLabel(int amount) {
     label->SetLocalPosition({static_cast<float>(r - 100), 0.0f, 0.0f});
     label->SetLocalScale(engine::Vector3::One());
 
-    auto& tweens = world.GetSystem<engine::TweenEngine>();
-    engine::Node* rising = label;
-    tweens
-        .To([rising] { return rising->LocalPosition(); }, [rising](engine::Vector3 p) { rising->SetLocalPosition(p); },
-            engine::Vector3(0.0f, kRiseHeight, 0.0f), kRiseSeconds)
-        .SetRelative()
-        .SetTarget(*label)
+    engine::tween::BlendableLocalMove(*label, engine::Vector3(0.0f, kRiseHeight, 0.0f), kRiseSeconds)
         .OnComplete([self = engine::Handle<MoneyBurst>(this), done = engine::Handle<engine::Node>(label)] {
             MoneyBurst* burst = self.GetAlive();
             engine::Node* node = done.GetAlive();

@@ -4,6 +4,7 @@
 #include "progress/LevelController.h"
 #include "progress/LevelData.h"
 #include "progress/N_AddMoney.h"
+#include "progress/N_CoreController.h"
 #include "progress/N_LevelController.h"
 #include "progress/N_LevelData.h"
 #include "progress/addMoney.h"
@@ -39,6 +40,7 @@ void RegisterProgressTypes() {
         .Field("coinTweenPanel", &CoinController::coinTweenPanel);
     RegisterMoneyBurst<addMoney>("addMoney");
     RegisterMoneyBurst<N_AddMoney>("N_AddMoney");
+    engine::RegisterComponent<N_CoreController>("N_CoreController");
 }
 
 } // namespace game

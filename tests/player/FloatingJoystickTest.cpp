@@ -16,8 +16,8 @@ TEST(FloatingJoystickScreenToCanvas, ScalesEachAxisToTheReferenceResolution) {
     struct Case {
         Vector2 pixel, canvas;
     };
-    for (const Case& c : {Case{{540, 960}, {0, 0}}, Case{{1080, 1920}, {375, 667}}, Case{{270, 480}, {-187.5f, -333.5f}},
-                          Case{{0, 1920}, {-375, 667}}}) {
+    for (const Case& c : {Case{{540, 960}, {0, 0}}, Case{{1080, 1920}, {375, 667}},
+                          Case{{270, 480}, {-187.5f, -333.5f}}, Case{{0, 1920}, {-375, 667}}}) {
         SCOPED_TRACE(::testing::Message() << c.pixel.x << ", " << c.pixel.y);
         const Vector2 got = FloatingJoystick::ScreenToCanvas(c.pixel, reference, screen);
         EXPECT_FLOAT_EQ(got.x, c.canvas.x);
@@ -37,8 +37,8 @@ TEST_P(FloatingJoystickTest, CreationStoresTheInstanceAndSwitchesInputOn) {
     EXPECT_EQ(&Stick().GetNode(), tw.world().Roots()[0].get());
     EXPECT_TRUE(Stick().inputEnabled);
     EXPECT_EQ(Stick().radius, 50) << "the level-data radius is overwritten";
-    FloatingJoystick* other = FloatingJoystick::InstanceOf(Set().rules == RuleSet::First ? RuleSet::Second
-                                                                                          : RuleSet::First);
+    FloatingJoystick* other =
+        FloatingJoystick::InstanceOf(Set().rules == RuleSet::First ? RuleSet::Second : RuleSet::First);
     EXPECT_EQ(other, nullptr) << "each class has its own instance";
 }
 

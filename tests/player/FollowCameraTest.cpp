@@ -49,8 +49,8 @@ TEST_P(FollowCameraTest, CreationTakesTheOffsetsFromTheCamera) {
     const Vector3 forward = Quaternion::Euler(50, 0, 0) * Vector3::Forward();
     const float lift = Set().rules == RuleSet::First ? -0.4f : 1.0f;
     EXPECT_EQ(Follow().closeViewOffset, forward * 0.8f + Vector3(0, -0.2f, lift));
-    EXPECT_EQ(Follow().closeViewEuler, Set().rules == RuleSet::First ? Vector3(42.122f, -0.42f, 0)
-                                                                     : Vector3(55.0f, -0.42f, 0));
+    EXPECT_EQ(Follow().closeViewEuler,
+              Set().rules == RuleSet::First ? Vector3(42.122f, -0.42f, 0) : Vector3(55.0f, -0.42f, 0));
     // Before any physics step the camera sits at the level-data target plus the offsets.
     EXPECT_EQ(Cam().Position(), Vector3(1, 5, -4));
 }

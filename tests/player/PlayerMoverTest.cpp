@@ -21,14 +21,13 @@ protected:
         const std::string camera = R"({"name": "MainCam", "tag": "MainCamera", "rotation": [0, )" +
                                    std::to_string(cameraYaw) + R"(, 0], "components": [{"type": "Camera"}]})";
         const std::string cameraNode =
-            cameraParent.empty() ? camera
-                                 : R"({"name": "CamParent", "rotation": [0, )" + cameraParent +
-                                       R"(, 0], "children": [)" + camera + "]}";
-        const std::string gameCamera =
-            Set().rules == RuleSet::First
-                ? R"(, {"name": "GameCam", "tag": ")" + Set().CameraTag() +
-                      R"(", "position": [0, 5, -5], "components": [{"type": "Camera"}]})"
-                : "";
+            cameraParent.empty()
+                ? camera
+                : R"({"name": "CamParent", "rotation": [0, )" + cameraParent + R"(, 0], "children": [)" + camera + "]}";
+        const std::string gameCamera = Set().rules == RuleSet::First
+                                           ? R"(, {"name": "GameCam", "tag": ")" + Set().CameraTag() +
+                                                 R"(", "position": [0, 5, -5], "components": [{"type": "Camera"}]})"
+                                           : "";
         Load(CanvasJson() + "," + cameraNode + gameCamera + R"(, {"name": "Rig")" + rigExtra + R"(, "children": [
             {"name": "Collector", "components": [{"type": ")" +
              Set().mover + R"("}, {"type": ")" + Set().follow + R"("},
