@@ -270,9 +270,8 @@ void Collector::StartFinish(Node& finish) {
     collectorStartPosition = GetNode().Position();
     rigStartRotation = rig->Rotation();
 
-    engine::tween::Move(*showcase, rules_.showcasePosition, kShowcaseGlideSeconds);
-    engine::tween::Rotate(*showcase, kShowcaseEuler, kShowcaseGlideSeconds);
-    engine::tween::Move(GetNode(), rules_.collectorShowcasePosition, kShowcaseGlideSeconds);
+    // The rig's turn is started first so that it updates before the vehicle's move inside the rig: the move then
+    // writes last in every update and ends exactly on its world target.
     engine::tween::Rotate(*rig, kShowcaseRigEuler, kShowcaseGlideSeconds)
         .OnComplete([self = engine::Handle<Collector>(this)] {
             Collector* c = self.GetAlive();
@@ -281,6 +280,9 @@ void Collector::StartFinish(Node& finish) {
             if (LevelUp* panel = LevelUp::Get(c->GetWorld()))
                 panel->Show();
         });
+    engine::tween::Move(*showcase, rules_.showcasePosition, kShowcaseGlideSeconds);
+    engine::tween::Rotate(*showcase, kShowcaseEuler, kShowcaseGlideSeconds);
+    engine::tween::Move(GetNode(), rules_.collectorShowcasePosition, kShowcaseGlideSeconds);
 }
 
 // Delivery.

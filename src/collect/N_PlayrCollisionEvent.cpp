@@ -98,19 +98,18 @@ void N_PlayrCollisionEvent::ApplyUpgradedCollider() {
 
 void N_PlayrCollisionEvent::carback(bool isdone) {
     Node* showcase = showcaseNode.GetAlive();
-    if (!showcase)
-        return;
-    engine::tween::Move(*showcase, showcaseStartPosition, kShowcaseGlideSeconds);
-    engine::tween::Rotate(*showcase, showcaseStartRotation.EulerAngles(), kShowcaseGlideSeconds);
-    engine::tween::Move(GetNode(), collectorStartPosition, kShowcaseGlideSeconds);
     Node* rig = Rig();
-    if (!rig)
+    if (!showcase || !rig)
         return;
+    // As in the finish glide, the rig turns before the vehicle moves inside it in every update.
     engine::tween::LocalRotate(*rig, rigStartRotation.EulerAngles(), kShowcaseGlideSeconds)
         .OnComplete([self = engine::Handle<N_PlayrCollisionEvent>(this), isdone] {
             if (N_PlayrCollisionEvent* c = self.GetAlive())
                 c->OnBackInPlace(isdone);
         });
+    engine::tween::Move(*showcase, showcaseStartPosition, kShowcaseGlideSeconds);
+    engine::tween::Rotate(*showcase, showcaseStartRotation.EulerAngles(), kShowcaseGlideSeconds);
+    engine::tween::Move(GetNode(), collectorStartPosition, kShowcaseGlideSeconds);
 }
 
 void N_PlayrCollisionEvent::OnBackInPlace(bool isdone) {

@@ -52,7 +52,7 @@ TEST_P(CollectorDelivery, UnloadsTwentyFiveItemsInGroupsOfTenPayingOneCoinEach) 
     // Fine frames that land on exact binary times, so that arrivals can be told apart by 0.02 s.
     const float dt = 1.0f / 128.0f;
     tw.SetFrameSeconds(dt);
-    RigNode().SetPosition(kDeliveryAt);
+    RigNode().SetPosition(kDeliveryAt - (CollectorNode().Position() - RigNode().Position()));
     double contactFrameStart = 0.0;
     for (int guard = 0; guard < 10 && Joystick().inputEnabled; ++guard) {
         contactFrameStart = tw.world().GetTime().time;

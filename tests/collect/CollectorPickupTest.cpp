@@ -99,7 +99,7 @@ TEST_P(CollectorPickup, RefusesPickUpsWhile200AreInFlight) {
     EXPECT_EQ(C().InFlightCount(), 0);
     EXPECT_EQ(last.Tag(), Tags().item) << "stays loose although there is room";
     Park();
-    MoveRigTo(last.Position());
+    PlaceCollectorAt(last.Position());
     EXPECT_EQ(last.Tag(), Tags().carried);
     EXPECT_EQ(C().CarriedCount(), 201);
 }
@@ -170,7 +170,7 @@ TEST_P(CollectorPickup, PullsAttractedItemsInAndRemovesThemWithin04) {
     // One critically damped step of 0.02 s from rest with a smoothing time of 0.05 s.
     const float x = 0.8f;
     const float factor = (1.0f + x) / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    MoveRigTo(c); // The physics step in this frame finds it.
+    PlaceCollectorAt(c); // The physics step in this frame finds it.
     EXPECT_FALSE(collider.Alive());
     EXPECT_EQ(scrap.GetComponent<engine::RigidBody>(), nullptr);
     float expected = 0.9f;

@@ -51,8 +51,9 @@ inline std::string Vec(engine::Vector3 v) {
 
 /// A main-mode run on the real loop: the interface canvas with the panels and the wallet, a main camera, the money
 /// labels of both rule sets, and one level (a template copied by the rule set's level loader) holding the player rig
-/// and whatever a test adds. The rig has no gravity and stands still unless a test moves it; moving it onto a node
-/// makes the collector's trigger volume enter that node's collider in the next physics step.
+/// and whatever a test adds. The rig has no gravity and stands still unless a test moves it; the collector node sits
+/// a little off the rig's centre, as on a vehicle, and moving it onto a node makes the trigger volume enter that
+/// node's collider in the next physics step.
 ///
 /// Frames last 0.02 s unless a test changes it, so every frame runs exactly one physics step.
 class CollectorScene : public MainModeFixture, public ::testing::WithParamInterface<const CollectorSet*> {
@@ -70,6 +71,8 @@ protected:
     struct Level {
         int capacity = 10;
         int deliveriesToWin = 1000;
+        /// Balance in the stored settings before the scene loads.
+        int storedCoins = 0;
         /// Further nodes of the level (JSON objects, each starting with a comma).
         std::string nodes;
     };
@@ -80,7 +83,7 @@ protected:
         const std::string rig =
             R"({"name": "Rig", "components": [{"type": "RigidBody", "useGravity": false}], "children": [
                 {"name": "Stack"},
-                {"name": "Collector", "components": [
+                {"name": "Collector", "position": [0, 0, 0.3], "components": [
                     {"type": "BoxCollider", "isTrigger": true, "size": [0.4, 0.4, 0.4]},
                     {"type": ")" +
             std::string(Set().collector) + R"(", "stackRoot": "Level/Rig/Stack", "pickupBurst": "Level/Burst",
@@ -113,6 +116,7 @@ protected:
             parts.FirstLoader();
         else
             parts.SecondLoader();
+        tw.store().SetInt(progress_strings::CoinKey(), level.storedCoins);
         LoadScene(parts);
         tw.Step();
     }
@@ -161,15 +165,16 @@ protected:
     }
     int CountTagged(const std::string& tag) { return static_cast<int>(tw.world().FindNodesWithTag(tag).size()); }
 
-    /// Puts the rig on `at` and runs one frame, so that the trigger volume meets what lies there.
-    void MoveRigTo(engine::Vector3 at) {
-        RigNode().SetPosition(at);
+    /// Moves the rig so that the collector node stands on `at`, and runs one frame: the trigger volume meets what
+    /// lies there in that frame's physics step.
+    void PlaceCollectorAt(engine::Vector3 at) {
+        RigNode().SetPosition(at - (CollectorNode().Position() - RigNode().Position()));
         tw.Step();
     }
-    /// Puts the rig onto a level node and runs one frame.
-    void Touch(const std::string& levelNode) { MoveRigTo(LevelNode(levelNode).Position()); }
+    /// Puts the collector onto a level node and runs one frame.
+    void Touch(const std::string& levelNode) { PlaceCollectorAt(LevelNode(levelNode).Position()); }
     /// Back to the origin, where nothing lies.
-    void Park() { MoveRigTo({0.0f, 0.0f, 0.0f}); }
+    void Park() { PlaceCollectorAt({0.0f, 0.0f, 0.0f}); }
     /// Picks up `count` items laid out by Row and lets them land.
     void PickRow(const std::string& prefix, int count) {
         for (int i = 0; i < count; ++i)
