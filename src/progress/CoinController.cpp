@@ -16,7 +16,8 @@ namespace game {
 void CoinController::Start() {
     instance = engine::Handle<CoinController>(this);
     LoadCoins();
-    SaveAndShowCoins();
+    if (!SaveAndShowCoins())
+        return;
     engine::Node* panel = coinTweenPanel.GetAlive();
     ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr;
     if (!source)

@@ -63,9 +63,14 @@ TEST_F(CoinControllerTest, CreditsCoinsReceivedFromTheCoinFlyPanel) {
     EXPECT_EQ(StoredCoins(), 15);
 }
 
-TEST_F(CoinControllerTest, WithoutTextTheBalanceIsStillStored) {
-    tw.Load(R"({"nodes": [{"name": "Wallet", "components": [{"type": "CoinController"}]}]})");
+TEST_F(CoinControllerTest, WithoutTextTheBalanceIsStillStoredButSetUpStopsThere) {
+    tw.store().SetInt(progress_strings::CoinKey(), 7);
+    tw.Load(R"({"nodes": [{"name": "Coins", "components": [{"type": "FakeCoinSource"}]},
+        {"name": "Wallet", "components": [{"type": "CoinController", "coinTweenPanel": "Coins"}]}]})");
     tw.Step();
+    EXPECT_EQ(CoinController::instance->coins, 7);
+    At("Coins").GetComponent<FakeCoinSource>()->onReceivedCoin.Invoke(5);
+    EXPECT_EQ(CoinController::instance->coins, 7) << "the subscription came after the failed display";
     CoinController::instance->coins = 42;
     EXPECT_FALSE(CoinController::instance->SaveAndShowCoins());
     EXPECT_EQ(StoredCoins(), 42);
