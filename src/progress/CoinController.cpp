@@ -8,7 +8,6 @@
 #include "progress/ProgressStrings.h"
 #include "ui/Win.h"
 
-#include <memory>
 #include <string>
 
 namespace game {
@@ -59,11 +58,11 @@ void CoinController::OnCoinReceived(int n) {
 }
 
 void CoinController::NextLevel() {
-    // Each wait has its own timer, so that a second press while one runs starts an independent wait.
-    auto timer = std::make_shared<int>(0);
+    // A timer that can be killed: the value stays 0. A second call starts a second, independent wait.
+    nextLevelTimer_ = 0;
     GetWorld()
         .GetSystem<engine::TweenEngine>()
-        .To([timer] { return *timer; }, [timer](int v) { *timer = v; }, 0, kNextLevelWaitSeconds)
+        .To(nextLevelTimer_, 0, kNextLevelWaitSeconds)
         .SetTarget(*this)
         .OnComplete([self = engine::Handle<CoinController>(this)] {
             if (CoinController* wallet = self.GetAlive())

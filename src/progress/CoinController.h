@@ -33,6 +33,7 @@ private:
     void OnCoinReceived(int n);
     void OnNextLevelWaitDone();
 
+    int nextLevelTimer_ = 0;
     engine::Handle<engine::Node> subscribedSource_;
     engine::EventToken coinToken_ = 0;
 };
