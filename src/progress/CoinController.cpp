@@ -3,9 +3,9 @@
 #include "engine/canvas/Text.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenEngine.h"
-#include "progress/ICoinSource.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
+#include "ui/CoinTweenPanel.h"
 #include "ui/Win.h"
 
 #include <string>
@@ -17,21 +17,19 @@ void CoinController::Start() {
     LoadCoins();
     if (!SaveAndShowCoins())
         return;
-    engine::Node* panel = coinTweenPanel.GetAlive();
-    ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr;
-    if (!source)
+    CoinTweenPanel* panel = coinTweenPanel.GetAlive();
+    if (!panel)
         return;
-    subscribedSource_ = engine::Handle<engine::Node>(panel);
-    coinToken_ = source->ReceivedCoinEvent().Add([self = engine::Handle<CoinController>(this)](int n) {
+    subscribedPanel_ = engine::Handle<CoinTweenPanel>(panel);
+    coinToken_ = panel->onReceivedCoin.Add([self = engine::Handle<CoinController>(this)](int n) {
         if (CoinController* wallet = self.GetAlive())
             wallet->OnCoinReceived(n);
     });
 }
 
 void CoinController::OnDestroy() {
-    engine::Node* panel = subscribedSource_.Get();
-    if (ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr)
-        source->ReceivedCoinEvent().Remove(coinToken_);
+    if (CoinTweenPanel* panel = subscribedPanel_.Get())
+        panel->onReceivedCoin.Remove(coinToken_);
 }
 
 void CoinController::LoadCoins() {
