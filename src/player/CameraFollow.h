@@ -7,8 +7,8 @@ namespace game {
 /// The first rule set's follow camera: moves the node with the camera tag.
 class CameraFollow final : public FollowCamera {
 public:
-    static const Rules kRules;
-    CameraFollow() : FollowCamera(kRules) {}
+    static const Constants kConstants;
+    CameraFollow() : FollowCamera(kConstants) {}
 };
 
 } // namespace game

@@ -12,12 +12,14 @@
 
 namespace game {
 
-const FollowCamera::Rules CameraFollow::kRules{RuleSet::First, true, {0.0f, -0.2f, -0.4f}, {42.122f, -0.42f, 0.0f}};
-const FollowCamera::Rules N_CameraFollow::kRules{RuleSet::Second, false, {0.0f, -0.2f, 1.0f}, {55.0f, -0.42f, 0.0f}};
+const FollowCamera::Constants CameraFollow::kConstants{
+    RuleSet::First, true, {0.0f, -0.2f, -0.4f}, {42.122f, -0.42f, 0.0f}};
+const FollowCamera::Constants N_CameraFollow::kConstants{
+    RuleSet::Second, false, {0.0f, -0.2f, 1.0f}, {55.0f, -0.42f, 0.0f}};
 
 FollowCamera* FollowCamera::On(const engine::Node& node, RuleSet rules) {
     for (FollowCamera* follow : node.GetComponents<FollowCamera>())
-        if (follow->rules_->rules == rules)
+        if (follow->constants_->rules == rules)
             return follow;
     return nullptr;
 }
@@ -33,7 +35,7 @@ float FollowCamera::DefaultViewSeconds(float h, float fy) {
 void FollowCamera::Awake() {
     engine::World& world = GetWorld();
     engine::Node* camera = nullptr;
-    if (rules_->cameraByTag) {
+    if (constants_->cameraByTag) {
         camera = world.FindWithTag(player_strings::CameraTag());
     } else if (engine::Camera* main = engine::Camera::Main(world)) {
         camera = &main->GetNode();
@@ -43,8 +45,8 @@ void FollowCamera::Awake() {
     cameraNode = engine::Handle<engine::Node>(camera);
     followOffset = camera->Position() - GetNode().Position();
     defaultRotation = camera->Rotation();
-    closeViewOffset = camera->Forward() * kCloseViewReach + rules_->closeViewShift;
-    closeViewEuler = rules_->closeViewEuler;
+    closeViewOffset = camera->Forward() * kCloseViewReach + constants_->closeViewShift;
+    closeViewEuler = constants_->closeViewEuler;
 }
 
 void FollowCamera::Update() {

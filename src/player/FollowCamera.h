@@ -11,11 +11,11 @@ namespace game {
 
 /// Keeps the camera at a fixed offset from the player rig and glides it into a closer, steeper close view or back
 /// to the default view. Shared by CameraFollow and N_CameraFollow, which differ in how they find the camera and in
-/// the close view's constants (FollowCamera::Rules). It moves the camera node only, never its own node.
+/// the close view's constants (FollowCamera::Constants). It moves the camera node only, never its own node.
 class FollowCamera : public engine::Component {
 public:
     /// What sets the two rule sets' follow cameras apart.
-    struct Rules {
+    struct Constants {
         RuleSet rules;
         /// The camera is the node with the camera tag (else the scene's main camera).
         bool cameraByTag;
@@ -50,10 +50,11 @@ public:
     /// The follow camera of `rules` on `node`, or nullptr.
     static FollowCamera* On(const engine::Node& node, RuleSet rules);
 
-    const Rules& GetRules() const { return *rules_; }
+    const Constants& GetConstants() const { return *constants_; }
+    RuleSet Rules() const { return constants_->rules; }
 
 protected:
-    explicit FollowCamera(const Rules& rules) : rules_(&rules) {}
+    explicit FollowCamera(const Constants& constants) : constants_(&constants) {}
     void Awake() override;
     /// The follow step.
     void Update() override;
@@ -62,7 +63,7 @@ private:
     void KillViewTweens();
     void StartGlide(engine::Vector3 offset, engine::Quaternion rotation, float seconds);
 
-    const Rules* rules_;
+    const Constants* constants_;
 };
 
 } // namespace game

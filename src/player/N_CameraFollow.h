@@ -7,8 +7,8 @@ namespace game {
 /// The second rule set's follow camera: moves the scene's main camera into a closer, steeper close view.
 class N_CameraFollow final : public FollowCamera {
 public:
-    static const Rules kRules;
-    N_CameraFollow() : FollowCamera(kRules) {}
+    static const Constants kConstants;
+    N_CameraFollow() : FollowCamera(kConstants) {}
 };
 
 } // namespace game

@@ -3,12 +3,11 @@
 #include "engine/canvas/Text.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenEngine.h"
-#include "progress/ICoinSource.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
+#include "ui/CoinTweenPanel.h"
 #include "ui/Win.h"
 
-#include <memory>
 #include <string>
 
 namespace game {
@@ -16,22 +15,21 @@ namespace game {
 void CoinController::Start() {
     instance = engine::Handle<CoinController>(this);
     LoadCoins();
-    SaveAndShowCoins();
-    engine::Node* panel = coinTweenPanel.GetAlive();
-    ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr;
-    if (!source)
+    if (!SaveAndShowCoins())
         return;
-    subscribedSource_ = engine::Handle<engine::Node>(panel);
-    coinToken_ = source->ReceivedCoinEvent().Add([self = engine::Handle<CoinController>(this)](int n) {
+    CoinTweenPanel* panel = coinTweenPanel.GetAlive();
+    if (!panel)
+        return;
+    subscribedPanel_ = engine::Handle<CoinTweenPanel>(panel);
+    coinToken_ = panel->onReceivedCoin.Add([self = engine::Handle<CoinController>(this)](int n) {
         if (CoinController* wallet = self.GetAlive())
             wallet->OnCoinReceived(n);
     });
 }
 
 void CoinController::OnDestroy() {
-    engine::Node* panel = subscribedSource_.Get();
-    if (ICoinSource* source = panel ? panel->GetComponent<ICoinSource>() : nullptr)
-        source->ReceivedCoinEvent().Remove(coinToken_);
+    if (CoinTweenPanel* panel = subscribedPanel_.Get())
+        panel->onReceivedCoin.Remove(coinToken_);
 }
 
 void CoinController::LoadCoins() {
@@ -58,11 +56,11 @@ void CoinController::OnCoinReceived(int n) {
 }
 
 void CoinController::NextLevel() {
-    // Each wait has its own timer, so that a second press while one runs starts an independent wait.
-    auto timer = std::make_shared<int>(0);
+    // A timer that can be killed: the value stays 0. A second call starts a second, independent wait.
+    nextLevelTimer_ = 0;
     GetWorld()
         .GetSystem<engine::TweenEngine>()
-        .To([timer] { return *timer; }, [timer](int v) { *timer = v; }, 0, kNextLevelWaitSeconds)
+        .To(nextLevelTimer_, 0, kNextLevelWaitSeconds)
         .SetTarget(*this)
         .OnComplete([self = engine::Handle<CoinController>(this)] {
             if (CoinController* wallet = self.GetAlive())

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class CoinTweenPanel;
+
 /// The coin wallet: loads the stored balance, shows it on child 0's text, stores it after every change and credits
 /// the coins that the coin-fly panel reports. Also the one-second hinge from a won run to the next level.
 class CoinController final : public engine::Component {
@@ -15,8 +17,8 @@ public:
 
     /// Current balance; callers change it directly, then call SaveAndShowCoins.
     int coins = 0;
-    /// Node of the coin-fly panel (a component implementing ICoinSource) whose arrivals the wallet credits.
-    engine::Handle<engine::Node> coinTweenPanel;
+    /// The coin-fly panel whose arriving coins the wallet credits.
+    engine::Handle<CoinTweenPanel> coinTweenPanel;
 
     /// Stores the balance, then shows it. False when the text element is missing (the balance is stored).
     bool SaveAndShowCoins();
@@ -33,7 +35,8 @@ private:
     void OnCoinReceived(int n);
     void OnNextLevelWaitDone();
 
-    engine::Handle<engine::Node> subscribedSource_;
+    int nextLevelTimer_ = 0;
+    engine::Handle<CoinTweenPanel> subscribedPanel_;
     engine::EventToken coinToken_ = 0;
 };
 

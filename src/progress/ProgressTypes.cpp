@@ -8,6 +8,7 @@
 #include "progress/N_LevelController.h"
 #include "progress/N_LevelData.h"
 #include "progress/addMoney.h"
+#include "ui/CoinTweenPanel.h"
 
 namespace game {
 

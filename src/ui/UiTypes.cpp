@@ -1,6 +1,8 @@
 #include "engine/assets/Reflect.h"
 #include "engine/render/RenderCodecs.h"
 #include "progress/GameTypes.h"
+#include "ui/CoinTween.h"
+#include "ui/CoinTweenPanel.h"
 #include "ui/Fail.h"
 #include "ui/LevelUp.h"
 #include "ui/MainPanel.h"
@@ -8,6 +10,12 @@
 #include "ui/UIPanel.h"
 #include "ui/UIPanelIgnoreComponent.h"
 #include "ui/UIPanelScriptNameSet.h"
+#include "ui/VantoTweenAnchorPosDriver.h"
+#include "ui/VantoTweenColorDriver.h"
+#include "ui/VantoTweenPositionDriver.h"
+#include "ui/VantoTweenRotationDriver.h"
+#include "ui/VantoTweenScaleDriver.h"
+#include "ui/VibratorBtnUI.h"
 #include "ui/Win.h"
 
 namespace game {
@@ -19,9 +27,8 @@ engine::TypeBuilder<T> RegisterPanel(const char* name) {
     type.Field("isShowIng", &T::isShowIng).Field("addToUIManager", &T::addToUIManager);
     return type;
 }
-} // namespace
 
-void RegisterUiTypes() {
+void RegisterPanelTypes() {
     engine::RegisterComponent<UIManager>("UIManager");
     RegisterPanel<UIPanel>("UIPanel");
     RegisterPanel<MainPanel>("MainPanel");
@@ -36,6 +43,26 @@ void RegisterUiTypes() {
     engine::RegisterComponent<UIPanelIgnoreComponent>("UIPanelIgnoreComponent");
     engine::RegisterComponent<UIPanelScriptNameSet>("UIPanelScriptNameSet")
         .Field("scriptName", &UIPanelScriptNameSet::scriptName);
+}
+
+void RegisterInterfaceEffectTypes() {
+    engine::RegisterComponent<CoinTweenPanel>("CoinTweenPanel").Field("coinTemplate", &CoinTweenPanel::coinTemplate);
+    // Their state is made at run time; registered so that templates and copies carry them.
+    engine::RegisterComponent<CoinTween>("CoinTween");
+    engine::RegisterComponent<VantoTweenScaleDriver>("VantoTweenScaleDriver");
+    engine::RegisterComponent<VantoTweenColorDriver>("VantoTweenColorDriver");
+    engine::RegisterComponent<VantoTweenPositionDriver>("VantoTweenPositionDriver");
+    engine::RegisterComponent<VantoTweenRotationDriver>("VantoTweenRotationDriver");
+    engine::RegisterComponent<VantoTweenAnchorPosDriver>("VantoTweenAnchorPosDriver");
+    engine::RegisterComponent<VibratorBtnUI>("VibratorBtnUI")
+        .Field("vibratorOnSprite", &VibratorBtnUI::vibratorOnSprite)
+        .Field("vibratorOffSprite", &VibratorBtnUI::vibratorOffSprite);
+}
+} // namespace
+
+void RegisterUiTypes() {
+    RegisterPanelTypes();
+    RegisterInterfaceEffectTypes();
 }
 
 } // namespace game

@@ -155,6 +155,22 @@ TEST_P(FollowCameraTest, WithoutItsCameraEveryStepAndViewChangeDoesNothing) {
     EXPECT_EQ(other.world().GetSystem<engine::TweenEngine>().ActiveCount(), 0);
 }
 
+TEST_P(FollowCameraTest, ACameraThatDoesNotLookDownJumpsToTheViewAtOnce) {
+    engine::testing::TestWorld other;
+    other.SetFrameSeconds(0.1f);
+    other.Load(R"({"nodes": [{"name": "Cam", "tag": ")" + Set().CameraTag() +
+               R"(", "components": [{"type": "Camera"}]},
+                             {"name": "Collector", "components": [{"type": ")" +
+               std::string(Set().follow) + R"("}]}]})");
+    other.Step();
+    FollowCamera& follow = *other.world().Find("Collector")->GetComponent<FollowCamera>();
+    follow.SwitchToCloseView();
+    EXPECT_EQ(follow.offsetTween.Duration(), 0.0f) << "level camera: no height to follow";
+    other.Step();
+    EXPECT_EQ(follow.viewOffset, follow.closeViewOffset);
+    EXPECT_EQ(other.world().Find("Cam")->LocalRotation(), Quaternion::Euler(follow.closeViewEuler));
+}
+
 INSTANTIATE_TEST_SUITE_P(RuleSets, FollowCameraTest, ::testing::Values(&testing::kFirstSet, &testing::kSecondSet),
                          testing::PlayerSetName);
 

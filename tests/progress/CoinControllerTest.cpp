@@ -1,10 +1,9 @@
 #include "progress/CoinController.h"
 
 #include "MainModeFixture.h"
-#include "engine/assets/Reflect.h"
-#include "progress/ICoinSource.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
+#include "ui/CoinTweenPanel.h"
 #include "ui/Win.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +11,17 @@
 namespace game {
 namespace {
 
-/// Stands in for the coin-fly panel: raises received coins when told to.
-class FakeCoinSource final : public engine::Component, public ICoinSource {
-public:
-    engine::Event<int> onReceivedCoin;
-    engine::Event<int>& ReceivedCoinEvent() override { return onReceivedCoin; }
-};
+/// A coin-fly panel with its coin template, on its own overlay canvas.
+const char* kCoinFly = R"({"name": "CoinTemplates", "active": false, "children": [
+        {"name": "Coin", "components": [{"type": "Image"}, {"type": "CoinTween"}]}]},
+    {"name": "FlyUI", "components": [{"type": "Canvas"}], "children": [
+        {"name": "CoinPanel", "components": [{"type": "CoinTweenPanel", "coinTemplate": "CoinTemplates/Coin"}],
+         "children": [{"name": "Coins"}, {"name": "BezierControlPoint"},
+                      {"name": "TempRect", "components": [{"type": "RectTransform"}]}]}]})";
 
 class CoinControllerTest : public testing::MainModeFixture {
 protected:
-    void SetUp() override {
-        MainModeFixture::SetUp();
-        static const bool registered = [] {
-            engine::RegisterComponent<FakeCoinSource>("FakeCoinSource");
-            return true;
-        }();
-        (void)registered;
-    }
+    CoinTweenPanel& CoinFly() { return *At("FlyUI/CoinPanel").GetComponent<CoinTweenPanel>(); }
     int StoredCoins() { return tw.store().GetInt(progress_strings::CoinKey(), -1); }
     const std::string& Shown() { return TextAt("Canvas/Wallet/CoinText"); }
     engine::Node& WinNode() { return At("Canvas/WinPanel"); }
@@ -51,21 +44,27 @@ TEST_F(CoinControllerTest, ShowsAndStoresTheBalanceBeforeTheFirstFrame) {
     }
 }
 
-TEST_F(CoinControllerTest, CreditsCoinsReceivedFromTheCoinFlyPanel) {
+TEST_F(CoinControllerTest, CreditsTheCoinsOfTheCoinFlyPanelAsTheyLand) {
     tw.store().SetInt(progress_strings::CoinKey(), 10);
-    LoadScene(testing::MainModeSceneParts()
-                  .WalletFields(R"(, "coinTweenPanel": "Coins")")
-                  .ExtraNodes(R"({"name": "Coins", "components": [{"type": "FakeCoinSource"}]})"));
+    LoadScene(
+        testing::MainModeSceneParts().WalletFields(R"(, "coinTweenPanel": "FlyUI/CoinPanel")").ExtraNodes(kCoinFly));
     tw.Step();
-    At("Coins").GetComponent<FakeCoinSource>()->onReceivedCoin.Invoke(5);
+    CoinFly().ShowSingleCoin(engine::Vector3(0, 0, 0), &At("Canvas"), 5, 0, 1.0f, nullptr, 0.3f);
+    EXPECT_EQ(CoinController::instance->coins, 10);
+    tw.StepSeconds(0.5f);
     EXPECT_EQ(CoinController::instance->coins, 15);
     EXPECT_EQ(Shown(), "15");
     EXPECT_EQ(StoredCoins(), 15);
 }
 
-TEST_F(CoinControllerTest, WithoutTextTheBalanceIsStillStored) {
-    tw.Load(R"({"nodes": [{"name": "Wallet", "components": [{"type": "CoinController"}]}]})");
+TEST_F(CoinControllerTest, WithoutTextTheBalanceIsStillStoredButSetUpStopsThere) {
+    tw.store().SetInt(progress_strings::CoinKey(), 7);
+    tw.Load(std::string(R"({"nodes": [)") + kCoinFly + R"(,
+        {"name": "Wallet", "components": [{"type": "CoinController", "coinTweenPanel": "FlyUI/CoinPanel"}]}]})");
     tw.Step();
+    EXPECT_EQ(CoinController::instance->coins, 7);
+    CoinFly().onReceivedCoin.Invoke(5);
+    EXPECT_EQ(CoinController::instance->coins, 7) << "the subscription came after the failed display";
     CoinController::instance->coins = 42;
     EXPECT_FALSE(CoinController::instance->SaveAndShowCoins());
     EXPECT_EQ(StoredCoins(), 42);
