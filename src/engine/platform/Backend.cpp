@@ -539,6 +539,11 @@ void Backend::SetOnBackground(std::function<void()> handler) {
     impl_->onBackground = std::move(handler);
 }
 
+void Backend::FinishFrames() {
+    if (impl_->renderer)
+        impl_->renderer->Finish();
+}
+
 bool Backend::RecreateContext(std::string* error) {
     std::string message;
     impl_->renderer->AbandonContext();

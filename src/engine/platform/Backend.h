@@ -78,6 +78,10 @@ public:
     /// thread; keep it short). Attach installs a settings checkpoint.
     void SetOnBackground(std::function<void()> handler);
 
+    /// Blocks until the GPU has finished every frame drawn so far (for measurements: a software renderer may
+    /// still be drawing when the buffers swap).
+    void FinishFrames();
+
     /// Drops the GL context and makes a new one, as a phone does after a long stay in the background; every GL
     /// object is made again when next drawn.
     bool RecreateContext(std::string* error);

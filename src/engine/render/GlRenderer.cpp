@@ -772,6 +772,11 @@ void GlRenderer::RenderOverlay(World& /*world*/, const std::vector<ScreenLine>& 
     d.CheckError();
 }
 
+void GlRenderer::Finish() {
+    if (impl_->hasContext)
+        impl_->gl.Finish();
+}
+
 bool GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>* rgba, std::string* error) {
     Impl& d = *impl_;
     if (!d.hasContext || width <= 0 || height <= 0) {

@@ -40,6 +40,9 @@ public:
     /// The back buffer, RGBA8 rows bottom-up, alpha forced to 255.
     bool ReadPixels(int width, int height, std::vector<std::uint8_t>* rgba, std::string* error);
 
+    /// Waits until everything drawn so far is finished (measurements).
+    void Finish();
+
     /// The context is gone: forget every GL object without touching GL.
     void AbandonContext();
     /// Builds the shaders again on a new current context; meshes and textures upload again when next drawn.
