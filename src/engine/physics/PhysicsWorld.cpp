@@ -757,8 +757,8 @@ struct PhysicsWorld::Impl {
         if (b.kinematic) {
             rb.setActivationState(DISABLE_DEACTIVATION);
         } else {
-            rb.setLinearVelocity(ToBt(comp.velocity_));
-            rb.setAngularVelocity(ToBt(comp.angularVelocityRadians_));
+            rb.setLinearVelocity(ToBt(comp.velocity_) * rb.getLinearFactor());
+            rb.setAngularVelocity(ToBt(comp.angularVelocityRadians_) * rb.getAngularFactor());
             float inner = 0.0f;
             for (const ColliderEntry* e : solids)
                 inner = inner == 0.0f ? e->innerRadius : std::min(inner, e->innerRadius);
@@ -1398,10 +1398,11 @@ Vector3 PhysicsWorld::BodyVelocity(const RigidBody& body, bool angular) const {
 void PhysicsWorld::SetBodyVelocity(RigidBody& body, Vector3 value, bool angular) {
     (angular ? body.angularVelocityRadians_ : body.velocity_) = value;
     if (BodyEntry* b = impl_->BuiltBody(body); b && !b->kinematic) {
+        // Frozen axes stay frozen whatever velocity is set.
         if (angular)
-            b->rb->setAngularVelocity(ToBt(value));
+            b->rb->setAngularVelocity(ToBt(value) * b->rb->getAngularFactor());
         else
-            b->rb->setLinearVelocity(ToBt(value));
+            b->rb->setLinearVelocity(ToBt(value) * b->rb->getLinearFactor());
         b->rb->activate(true);
     }
 }
