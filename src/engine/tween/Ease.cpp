@@ -51,12 +51,7 @@ float InOutPower(float p, int n) {
 
 } // namespace
 
-float EaseValue(Ease ease, float p) {
-    // The ends are exact for every curve, so that a finished tween lands on its end value bit for bit.
-    if (p <= 0.0f)
-        return 0.0f;
-    if (p >= 1.0f)
-        return 1.0f;
+float detail::EaseCurve(Ease ease, float p) {
     switch (ease) {
     case Ease::Linear:
         return p;

@@ -40,17 +40,15 @@ Self& TweenSettings<Self>::SetEase(Ease ease) {
 
 template <class Self>
 Self& TweenSettings<Self>::SetDelay(float seconds) {
-    if (auto* s = LiveSlot())
-        s->delay = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
+    if (LiveSlot())
+        engine_->SetDelay(id_.index, seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f);
     return self();
 }
 
 template <class Self>
 Self& TweenSettings<Self>::SetLoops(int loops, LoopType type) {
-    if (auto* s = LiveSlot()) {
-        s->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
-        s->loopType = type;
-    }
+    if (LiveSlot())
+        engine_->SetLoops(id_.index, loops, type);
     return self();
 }
 
@@ -90,9 +88,15 @@ Self& TweenSettings<Self>::SetTargetLife(const std::shared_ptr<detail::Life>& li
 }
 
 template <class Self>
+Self& TweenSettings<Self>::SetOwnerLife(const std::shared_ptr<detail::Life>& life) {
+    if (LiveSlot())
+        engine_->SetOwner(id_.index, life);
+    return self();
+}
+
+template <class Self>
 float TweenSettings<Self>::Delay() const {
-    const auto* s = LiveSlot();
-    return s ? s->delay : 0.0f;
+    return LiveSlot() ? engine_->DelayOf(id_.index) : 0.0f;
 }
 
 template <class Self>

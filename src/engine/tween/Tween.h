@@ -74,6 +74,13 @@ public:
     Self& SetTarget(const Handle<T>& target) {
         return SetTargetLife(target.RawLife());
     }
+    /// Also stops the tween, without completing, once `owner` is destroyed: link a tween to the component whose
+    /// fields or completion it uses when that is not the object it writes (node shortcuts keep their node link).
+    Self& SetOwner(const Object& owner) { return SetOwnerLife(owner.Life()); }
+    template <class T>
+    Self& SetOwner(const Handle<T>& owner) {
+        return SetOwnerLife(owner.RawLife());
+    }
 
     float Delay() const;
     float Duration() const;
@@ -83,6 +90,7 @@ public:
 protected:
     using TweenHandle::TweenHandle;
     Self& SetTargetLife(const std::shared_ptr<detail::Life>& life);
+    Self& SetOwnerLife(const std::shared_ptr<detail::Life>& life);
     Self& self() { return static_cast<Self&>(*this); }
 };
 

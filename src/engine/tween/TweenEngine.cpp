@@ -67,13 +67,13 @@ struct SequenceTimeline {
                          [](const SequenceStep& a, const SequenceStep& b) { return a.start < b.start; });
         return true;
     }
-    void Apply(TweenSlot&, float) {}
+    void Apply(TweenSlot&, float, float) {}
 };
 
 /// A zero-length step whose completion is the callback.
 struct CallbackStep {
     bool Startup(TweenEngine&, TweenSlot&) { return true; }
-    void Apply(TweenSlot&, float) {}
+    void Apply(TweenSlot&, float, float) {}
 };
 
 } // namespace detail
@@ -120,9 +120,9 @@ std::uint32_t TweenEngine::Allocate(float durationSeconds, std::shared_ptr<detai
         index = slotCount_++;
     }
     TweenSlot& s = SlotAt(index);
-    s.startClock = 0.0;
-    s.delay = 0.0f;
+    s.beginClock = 0.0;
     s.duration = SanitizeSeconds(durationSeconds);
+    s.inverseDuration = s.duration > 0.0f ? 1.0f / s.duration : 0.0f;
     s.loops = 1;
     s.state = SlotState::Running;
     s.ease = kDefaultEase;
@@ -132,13 +132,14 @@ std::uint32_t TweenEngine::Allocate(float durationSeconds, std::shared_ptr<detai
     s.target = target.get();
     TweenSlotCold& c = ColdAt(index);
     c.onComplete = nullptr;
+    c.delay = 0.0f;
     c.targetOwner = std::move(target);
     c.parent = kNoSlot;
     return index;
 }
 
 Tween TweenEngine::Activate(std::uint32_t index) {
-    SlotAt(index).startClock = scaled_;
+    SlotAt(index).beginClock = scaled_;
     (updating_ ? pending_ : active_).push_back(index);
     return Tween(this, {index, ColdAt(index).generation});
 }
@@ -194,7 +195,7 @@ void TweenEngine::Complete(TweenId id) {
         return; // Steps of a sequence follow their sequence.
     const std::uint32_t index = id.index;
     TweenSlot& s = *found;
-    if (s.target && !detail::IsAlive(*s.target)) {
+    if (LinkGone(index, s)) {
         MarkKilled(index);
         return;
     }
@@ -212,7 +213,7 @@ void TweenEngine::Complete(TweenId id) {
                 q.lastTime = end;
         }
     } else {
-        s.ops->apply(s, EndProgress(s));
+        ApplyAt(s, EndProgress(s));
     }
     if (s.state == SlotState::Running)
         Finish(index);
@@ -222,14 +223,33 @@ void TweenEngine::SetUnscaled(std::uint32_t index, bool unscaled) {
     TweenSlot& s = SlotAt(index);
     if (s.Has(Flag::Unscaled) == unscaled)
         return;
-    const double elapsed = ClockOf(s) - s.startClock;
+    const double elapsed = ClockOf(s) - s.beginClock;
     s.Set(Flag::Unscaled, unscaled);
-    s.startClock = ClockOf(s) - elapsed;
+    s.beginClock = ClockOf(s) - elapsed;
+}
+
+void TweenEngine::SetDelay(std::uint32_t index, float seconds) {
+    float& delay = ColdAt(index).delay;
+    SlotAt(index).beginClock += static_cast<double>(seconds) - static_cast<double>(delay);
+    delay = seconds;
 }
 
 void TweenEngine::SetTarget(std::uint32_t index, const std::shared_ptr<detail::Life>& life) {
     ColdAt(index).targetOwner = life;
     SlotAt(index).target = life.get();
+}
+
+void TweenEngine::SetOwner(std::uint32_t index, const std::shared_ptr<detail::Life>& life) {
+    ColdAt(index).owner = life;
+    TweenSlot& s = SlotAt(index);
+    s.Set(Flag::HasOwner, life != nullptr);
+    RefreshPlain(s);
+}
+
+bool TweenEngine::LinkGone(std::uint32_t index, const TweenSlot& s) const {
+    if (s.target && !detail::IsAlive(*s.target))
+        return true;
+    return s.Has(Flag::HasOwner) && !detail::IsAlive(*ColdAt(index).owner);
 }
 
 double TweenEngine::LengthOf(std::uint32_t index) {
@@ -248,8 +268,8 @@ void TweenEngine::AddToSequence(TweenId sequence, double at, TweenId child, bool
         return;
     SequenceTimeline& tl = TimelineOf(*q);
     if (c->loops < 0)
-        c->loops = 1; // A step cannot loop without end: the sequence would never get past it.
-    const double span = static_cast<double>(c->delay) + LengthOfSlot(*c) * c->loops;
+        SetLoops(child.index, 1, c->loopType); // A step cannot loop without end: the sequence would never pass it.
+    const double span = static_cast<double>(ColdAt(child.index).delay) + LengthOfSlot(*c) * c->loops;
     const double start = join ? tl.lastStart : (at < 0.0 ? tl.duration : at);
     c->state = SlotState::Nested;
     ColdAt(child.index).parent = sequence.index;
@@ -303,28 +323,30 @@ void TweenEngine::Advance(float scaledSeconds, float unscaledSeconds) {
     updating_ = true;
     // By index and up to the count at the start: completions may start tweens (they wait in pending_), and kills
     // only mark, so the list stays put during the loop.
+    const double scaledClock = scaled_;
+    const double unscaledClock = unscaled_;
+    const std::uint32_t* const ids = active_.data();
     const std::size_t count = active_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t index = active_[i];
+    for (std::size_t i = 0; i < count;) {
+        const std::uint32_t index = ids[i];
         TweenSlot& s = SlotAt(index);
-        if (s.state != SlotState::Running)
+        if (s.state != SlotState::Running) {
+            ++i;
             continue;
-        if (s.target && !detail::IsAlive(*s.target)) {
+        }
+        // Runs of plain tweens of one kind go through the kind's own loop.
+        if (s.Has(Flag::Plain)) {
+            if (const std::size_t n = s.ops->advancePlain(slots_, ids + i, count - i, scaledClock, unscaledClock)) {
+                i += n;
+                continue;
+            }
+        }
+        ++i;
+        if (LinkGone(index, s)) {
             MarkKilled(index);
             continue;
         }
-        double t = ClockOf(s) - s.startClock - static_cast<double>(s.delay);
-        if (t + kTimeEpsilon < 0.0)
-            continue;
-        t = std::max(t, 0.0);
-        if (!s.Has(Flag::Started) && !Begin(index, s))
-            continue;
-        if (s.loops == 1 && t + kTimeEpsilon < static_cast<double>(s.duration) && !s.Has(Flag::IsSequence)) {
-            s.ops->apply(s, static_cast<float>(t / static_cast<double>(s.duration)));
-            continue;
-        }
-        if (Evaluate(index, s, t) && s.state == SlotState::Running)
-            Finish(index);
+        AdvanceSlow(index, s, (s.Has(Flag::Unscaled) ? unscaledClock : scaledClock) - s.beginClock);
     }
     updating_ = false;
     if (!pending_.empty()) {
@@ -335,8 +357,37 @@ void TweenEngine::Advance(float scaledSeconds, float unscaledSeconds) {
         Sweep();
 }
 
+void TweenEngine::AdvanceSlow(std::uint32_t index, TweenSlot& s, double t) {
+    if (t + kTimeEpsilon < 0.0)
+        return; // Waiting out its delay.
+    t = std::max(t, 0.0);
+    if (!s.Has(Flag::Started) && !Begin(index, s))
+        return;
+    if (Evaluate(index, s, t) && s.state == SlotState::Running)
+        Finish(index);
+}
+
+void TweenEngine::RefreshPlain(TweenSlot& s) {
+    const bool plain =
+        s.Has(Flag::Started) && s.loops == 1 && s.duration > 0.0f && !s.Has(Flag::IsSequence) && !s.Has(Flag::HasOwner);
+    s.Set(Flag::Plain, plain);
+    s.plainLimit = static_cast<double>(s.duration) - kTimeEpsilon;
+}
+
+void TweenEngine::ApplyAt(TweenSlot& s, float progress) {
+    s.ops->apply(s, progress, EaseValue(s.ease, progress));
+}
+
+void TweenEngine::SetLoops(std::uint32_t index, int loops, LoopType type) {
+    TweenSlot& s = SlotAt(index);
+    s.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    s.loopType = type;
+    RefreshPlain(s);
+}
+
 bool TweenEngine::Begin(std::uint32_t index, TweenSlot& s) {
     s.Set(Flag::Started, true);
+    RefreshPlain(s);
     if (!s.ops->startup(*this, s)) {
         MarkKilled(RootOf(index));
         return false;
@@ -349,18 +400,18 @@ bool TweenEngine::Evaluate(std::uint32_t index, TweenSlot& s, double t) {
         return AdvanceSequence(index, s, t);
     const double d = static_cast<double>(s.duration);
     if (d <= 0.0) {
-        s.ops->apply(s, EndProgress(s));
+        ApplyAt(s, EndProgress(s));
         return s.loops > 0;
     }
     if (s.loops > 0 && t + kTimeEpsilon >= d * s.loops) {
-        s.ops->apply(s, EndProgress(s));
+        ApplyAt(s, EndProgress(s));
         return true;
     }
     const double loop = std::floor(t / d);
     float p = std::clamp(static_cast<float>((t - loop * d) / d), 0.0f, 1.0f);
     if (s.loopType == LoopType::Yoyo && IsOdd(static_cast<std::int64_t>(loop)))
         p = 1.0f - p;
-    s.ops->apply(s, p);
+    ApplyAt(s, p);
     return false;
 }
 
@@ -418,7 +469,7 @@ bool TweenEngine::StepTargetGone(SequenceTimeline& q) {
     // A sequence animates its steps' targets as one: it stops as soon as any of them is gone, reached or not.
     for (const SequenceStep& st : q.steps) {
         TweenSlot& step = SlotAt(st.index);
-        if (step.target && !detail::IsAlive(*step.target))
+        if (LinkGone(st.index, step))
             return true;
         if (step.Has(Flag::IsSequence) && StepTargetGone(TimelineOf(step)))
             return true;
@@ -483,11 +534,11 @@ bool TweenEngine::Rewind(std::uint32_t index, SequenceTimeline& q) {
 
 void TweenEngine::MoveStep(std::uint32_t index, double stepTime) {
     TweenSlot& s = SlotAt(index);
-    if (s.target && !detail::IsAlive(*s.target)) {
+    if (LinkGone(index, s)) {
         MarkKilled(RootOf(index));
         return;
     }
-    const double t = stepTime - static_cast<double>(s.delay);
+    const double t = stepTime - static_cast<double>(ColdAt(index).delay);
     if (t + kTimeEpsilon < 0.0)
         return;
     if (!s.Has(Flag::Started) && !Begin(index, s))
@@ -555,7 +606,9 @@ void TweenEngine::Free(std::uint32_t index) {
     s.target = nullptr;
     TweenSlotCold& c = ColdAt(index);
     c.onComplete = nullptr;
+    c.delay = 0.0f;
     c.targetOwner.reset();
+    c.owner.reset();
     c.parent = kNoSlot;
     if (++c.generation == 0)
         c.generation = 1; // 0 never names a tween, so that an empty id matches nothing.

@@ -46,9 +46,10 @@ struct SequenceTimeline;
 // runs, so a second complete or kill does nothing.
 //
 // Targets. Node shortcuts link a tween to the node or component they write; TweenSettings::SetTarget links any tween.
-// The link is checked before every write: once the object is destroyed (from the moment destruction is requested) the
-// tween stops without completing and never writes again. A sequence stops as a whole when one of its steps loses
-// its target.
+// SetOwner adds a second link, to the component whose fields or callbacks the tween uses (a collector moving an item
+// with a completion that calls back into the collector). Links are checked before every write: once either object is
+// destroyed (from the moment destruction is requested) the tween stops without completing and never writes again.
+// A sequence stops as a whole when one of its steps loses a link.
 //
 // Handles. Tween and Sequence are weak handles (slot index + generation) and may be kept after the tween has ended.
 //
@@ -114,14 +115,12 @@ private:
     friend class TweenSettings;
     friend class Sequence;
 
-    static constexpr std::uint32_t kChunkBits = 8;
-    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr std::uint32_t kChunkBits = detail::kChunkBits;
+    static constexpr std::uint32_t kChunkSize = detail::kChunkSize;
 
-    detail::TweenSlot& SlotAt(std::uint32_t index) { return slots_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    detail::TweenSlot& SlotAt(std::uint32_t index) { return detail::SlotIn(slots_, index); }
+    const detail::TweenSlot& SlotAt(std::uint32_t index) const { return detail::SlotIn(slots_, index); }
     detail::TweenSlotCold& ColdAt(std::uint32_t index) { return cold_[index >> kChunkBits][index & (kChunkSize - 1)]; }
-    const detail::TweenSlot& SlotAt(std::uint32_t index) const {
-        return slots_[index >> kChunkBits][index & (kChunkSize - 1)];
-    }
     const detail::TweenSlotCold& ColdAt(std::uint32_t index) const {
         return cold_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
@@ -136,7 +135,13 @@ private:
     void Complete(TweenId id);
     bool IsActive(TweenId id) const;
     void SetUnscaled(std::uint32_t index, bool unscaled);
+    void SetDelay(std::uint32_t index, float seconds);
+    void SetLoops(std::uint32_t index, int loops, LoopType type);
+    float DelayOf(std::uint32_t index) const { return ColdAt(index).delay; }
     void SetTarget(std::uint32_t index, const std::shared_ptr<detail::Life>& life);
+    void SetOwner(std::uint32_t index, const std::shared_ptr<detail::Life>& life);
+    /// The tween's target or owner has been destroyed.
+    bool LinkGone(std::uint32_t index, const detail::TweenSlot& s) const;
 
     // Sequences.
     void AddToSequence(TweenId sequence, double at, TweenId child, bool join);
@@ -145,6 +150,11 @@ private:
 
     // Update.
     double ClockOf(const detail::TweenSlot& s) const { return s.Has(detail::SlotFlag::Unscaled) ? unscaled_ : scaled_; }
+    /// Everything but the shortest path: delay, start, loops, the end.
+    void AdvanceSlow(std::uint32_t index, detail::TweenSlot& s, double t);
+    void RefreshPlain(detail::TweenSlot& s);
+    /// Writes the tween's value at `progress` through its kind.
+    static void ApplyAt(detail::TweenSlot& s, float progress);
     /// Captures the start values; false when the tween could not start (its target is gone).
     bool Begin(std::uint32_t index, detail::TweenSlot& s);
     /// Moves a tween to `t` seconds past its delay; true when it has reached its end.
@@ -175,7 +185,7 @@ private:
     void Free(std::uint32_t index);
 
     World& world_;
-    std::vector<std::unique_ptr<detail::TweenSlot[]>> slots_;
+    detail::SlotChunks slots_;
     std::vector<std::unique_ptr<detail::TweenSlotCold[]>> cold_;
     std::uint32_t slotCount_ = 0;
     std::vector<std::uint32_t> free_;

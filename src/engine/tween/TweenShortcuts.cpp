@@ -68,8 +68,8 @@ struct NodeVectorTween {
             end = start + end;
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
-        Write(*node, channel, SnapIf(s, TweenValue<Vector3>::Lerp(start, end, EaseValue(s.ease, p))));
+    void Apply(TweenSlot& s, float, float e) {
+        Write(*node, channel, SnapIf(s, TweenValue<Vector3>::Lerp(start, end, e)));
     }
 };
 
@@ -82,8 +82,8 @@ struct PathTween {
         path.Begin(local ? node->LocalPosition() : node->Position(), s.Has(Flag::Relative));
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
-        const Vector3 v = SnapIf(s, path.PointAt(EaseValue(s.ease, p)));
+    void Apply(TweenSlot& s, float, float e) {
+        const Vector3 v = SnapIf(s, path.PointAt(e));
         if (local)
             node->SetLocalPosition(v);
         else
@@ -103,8 +103,8 @@ struct RotateTween {
             end = TweenValue<Quaternion>::Add(start, end);
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
-        const Quaternion q = TweenValue<Quaternion>::Lerp(start, end, EaseValue(s.ease, p));
+    void Apply(TweenSlot&, float, float e) {
+        const Quaternion q = TweenValue<Quaternion>::Lerp(start, end, e);
         if (local)
             node->SetLocalRotation(q);
         else
@@ -129,8 +129,7 @@ struct EulerRotateTween {
                       Mathf::DeltaAngle(start.z, target.z)};
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
-        const float e = EaseValue(s.ease, p);
+    void Apply(TweenSlot& s, float, float e) {
         const Vector3 angles = e == 1.0f && !s.Has(Flag::Relative) ? target : start + change * e;
         if (local)
             node->SetLocalEulerAngles(angles);
@@ -154,7 +153,7 @@ struct ShakeTween {
         start = node->LocalPosition();
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
+    void Apply(TweenSlot& s, float p, float) {
         if (p >= 1.0f) {
             node->SetLocalPosition(start); // The last swing returns to zero offset: exact.
             return;
@@ -174,7 +173,10 @@ struct ShakeTween {
 /// Each swing heads roughly back the way the last one came, turned away by up to `randomness` degrees.
 std::vector<ShakeSwing> MakeSwings(Random& random, float duration, Vector3 strength, int vibrato, float randomness,
                                    bool fadeOut) {
-    const int count = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
+    // At least a swing out and one home; bounded so that absurd settings cannot exhaust memory.
+    constexpr float kMostSwings = 10000.0f;
+    const int count =
+        static_cast<int>(std::clamp(std::floor(static_cast<float>(vibrato) * duration), 2.0f, kMostSwings));
     randomness = std::clamp(randomness, 0.0f, 180.0f);
     std::vector<ShakeSwing> swings(static_cast<std::size_t>(count));
     // Fading shakes also slow down: later swings last longer.
@@ -215,10 +217,7 @@ struct BlendMoveTween {
         group = e.Blends().Join(*node, local, key);
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
-        const float e = EaseValue(s.ease, p);
-        engine->Blends().Write(group, key, e == 1.0f ? by : by * e, *node);
-    }
+    void Apply(TweenSlot&, float, float e) { engine->Blends().Write(group, key, e == 1.0f ? by : by * e, *node); }
     void Release(TweenEngine& e) {
         if (key)
             e.Blends().Leave(group, key);
@@ -237,8 +236,8 @@ struct FadeMaterialTween {
             end += start;
         return true;
     }
-    void Apply(TweenSlot& s, float p) {
-        renderer->GetMaterial(materialIndex).color.a = TweenValue<float>::Lerp(start, end, EaseValue(s.ease, p));
+    void Apply(TweenSlot&, float, float e) {
+        renderer->GetMaterial(materialIndex).color.a = TweenValue<float>::Lerp(start, end, e);
     }
 };
 
@@ -253,7 +252,7 @@ struct FadeGraphicTween {
             end += start;
         return true;
     }
-    void Apply(TweenSlot& s, float p) { graphic->color.a = TweenValue<float>::Lerp(start, end, EaseValue(s.ease, p)); }
+    void Apply(TweenSlot&, float, float e) { graphic->color.a = TweenValue<float>::Lerp(start, end, e); }
 };
 
 TweenEngine& EngineOf(const Node& node) {
@@ -329,8 +328,8 @@ Tween Scale(Node& node, float uniformTarget, float durationSeconds) {
 
 Tween Shake(Node& node, float durationSeconds, Vector3 strength, int vibrato, float randomness, bool snapping,
             bool fadeOut) {
-    auto swings = MakeSwings(node.GetWorld().GetRandom(), std::max(durationSeconds, 0.0f), strength, vibrato,
-                             randomness, fadeOut);
+    auto swings = MakeSwings(node.GetWorld().GetRandom(), durationSeconds > 0.0f ? durationSeconds : 0.0f, strength,
+                             vibrato, randomness, fadeOut);
     return EngineOf(node)
         .Start<ShakeTween>(node.Life(), durationSeconds, &node, std::move(swings), Vector3::Zero())
         .SetSnapping(snapping);

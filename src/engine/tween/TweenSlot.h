@@ -10,6 +10,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -22,14 +23,25 @@ namespace detail {
 
 struct TweenSlot;
 
+/// Slots live in fixed chunks, so that a slot never moves while a callback starts more tweens.
+inline constexpr std::uint32_t kChunkBits = 8;
+inline constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+using SlotChunks = std::vector<std::unique_ptr<TweenSlot[]>>;
+
 /// What one kind of tween does; shared by every tween of that kind.
 struct TweenOps {
     /// Captures the start values when the tween begins (after its delay). False when the target is gone.
     bool (*startup)(TweenEngine& engine, TweenSlot& slot);
-    /// Writes the value at `progress`, the un-eased position in the current loop: 0 at its start, 1 at its end.
-    void (*apply)(TweenSlot& slot, float progress);
+    /// Writes the value at `progress`, the position in the current loop (0 at its start, 1 at its end), of which
+    /// `eased` is the slot's easing curve. Both are exactly 0 or 1 at the ends.
+    void (*apply)(TweenSlot& slot, float progress, float eased);
     /// Destroys the payload when the slot is freed.
     void (*release)(TweenEngine& engine, TweenSlot& slot);
+    /// Updates the run of tweens named by `ids` that are of this kind, running, plain, alive and under way, up to
+    /// the first that is not; returns how many it updated. One call per run keeps the per-tween cost free of
+    /// indirect calls.
+    std::size_t (*advancePlain)(const SlotChunks& chunks, const std::uint32_t* ids, std::size_t count,
+                                double scaledClock, double unscaledClock);
 };
 
 enum class SlotState : std::uint8_t {
@@ -48,19 +60,26 @@ inline constexpr std::uint8_t Unscaled = 2;
 inline constexpr std::uint8_t Relative = 4;
 inline constexpr std::uint8_t Snapping = 8;
 inline constexpr std::uint8_t IsSequence = 16;
+/// Started, one loop, a positive duration, not a sequence, no owner: the update can take its shortest path.
+inline constexpr std::uint8_t Plain = 32;
+/// Linked to an owner as well (TweenSlotCold::owner).
+inline constexpr std::uint8_t HasOwner = 64;
 } // namespace SlotFlag
 
 inline constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
-/// The part of a tween that every update reads, laid out so that a plain value tween stays within its first cache
-/// line; the kind's payload follows inline.
+/// The part of a tween that every update reads, laid out so that a plain float tween's update stays within the first
+/// cache line; the kind's payload follows inline.
 struct alignas(64) TweenSlot {
-    static constexpr std::size_t kPayloadBytes = 88;
+    static constexpr std::size_t kPayloadBytes = 80;
 
-    /// Engine clock (scaled or unscaled, by the Unscaled flag) when the tween was started.
-    double startClock = 0.0;
-    float delay = 0.0f;
+    /// Engine clock (scaled or unscaled, by the Unscaled flag) at which the delay ends.
+    double beginClock = 0.0;
+    /// Time past the delay below which a plain tween is surely still under way.
+    double plainLimit = 0.0;
     float duration = 0.0f;
+    /// 1 / duration, or 0 for a zero duration.
+    float inverseDuration = 0.0f;
     /// 1 = once; -1 = without end.
     std::int32_t loops = 1;
     SlotState state = SlotState::Free;
@@ -79,11 +98,18 @@ struct alignas(64) TweenSlot {
 };
 static_assert(sizeof(TweenSlot) == 128);
 
+inline TweenSlot& SlotIn(const SlotChunks& chunks, std::uint32_t index) {
+    return chunks[index >> kChunkBits][index & (kChunkSize - 1)];
+}
+
 /// The part of a tween that only starting, finishing and the handles touch.
 struct TweenSlotCold {
     std::function<void()> onComplete;
+    float delay = 0.0f;
     /// Keeps `TweenSlot::target` readable after the object is freed.
     std::shared_ptr<Life> targetOwner;
+    /// The object whose callbacks or fields the tween uses, when it is not the target (see SetOwner).
+    std::shared_ptr<Life> owner;
     std::uint32_t generation = 1;
     /// The sequence that owns this tween, or kNoSlot.
     std::uint32_t parent = kNoSlot;
@@ -122,22 +148,45 @@ void DestroyPayload(TweenSlot& slot) {
 }
 
 template <class Kind>
+const TweenOps* OpsFor();
+
+template <class Kind>
+std::size_t AdvancePlainRun(const SlotChunks& chunks, const std::uint32_t* ids, std::size_t count, double scaledClock,
+                            double unscaledClock) {
+    const TweenOps* const self = OpsFor<Kind>();
+    std::size_t n = 0;
+    for (; n < count; ++n) {
+        TweenSlot& s = SlotIn(chunks, ids[n]);
+        if (s.ops != self || s.state != SlotState::Running || !s.Has(SlotFlag::Plain) ||
+            (s.target && !IsAlive(*s.target)))
+            break;
+        const double t = (s.Has(SlotFlag::Unscaled) ? unscaledClock : scaledClock) - s.beginClock;
+        if (!(t >= 0.0 && t < s.plainLimit))
+            break;
+        const float p = static_cast<float>(t) * s.inverseDuration;
+        PayloadOf<Kind>(s).Apply(s, p, EaseValue(s.ease, p));
+    }
+    return n;
+}
+
+template <class Kind>
 concept HasRelease = requires(Kind& k, TweenEngine& e) {
     k.Release(e);
 };
 
-/// A kind is a payload type with `bool Startup(TweenEngine&, TweenSlot&)` and `void Apply(TweenSlot&, float)`,
-/// and optionally `void Release(TweenEngine&)`.
+/// A kind is a payload type with `bool Startup(TweenEngine&, TweenSlot&)` and
+/// `void Apply(TweenSlot&, float progress, float eased)`, and optionally `void Release(TweenEngine&)`.
 template <class Kind>
 const TweenOps* OpsFor() {
     static constexpr TweenOps ops{
         [](TweenEngine& e, TweenSlot& s) { return PayloadOf<Kind>(s).Startup(e, s); },
-        [](TweenSlot& s, float progress) { PayloadOf<Kind>(s).Apply(s, progress); },
+        [](TweenSlot& s, float progress, float eased) { PayloadOf<Kind>(s).Apply(s, progress, eased); },
         [](TweenEngine& e, TweenSlot& s) {
             if constexpr (HasRelease<Kind>)
                 PayloadOf<Kind>(s).Release(e);
             DestroyPayload<Kind>(s);
         },
+        &AdvancePlainRun<Kind>,
     };
     return &ops;
 }

@@ -13,7 +13,8 @@ class TweenEngine;
 namespace detail {
 
 /// The kind behind TweenEngine::To: a value read once through `getter` when the tween begins and written through
-/// `setter` on every update. The written fields come first so that a float tween stays in one cache line.
+/// `setter` on every update. The fields each update reads come first, so that a float tween's update stays within
+/// one cache line of its slot.
 template <class T, class Getter, class Setter>
 struct ValueTween {
     T start{};
@@ -30,8 +31,8 @@ struct ValueTween {
         return true;
     }
 
-    void Apply(TweenSlot& slot, float progress) {
-        T v = TweenValue<T>::Lerp(start, end, EaseValue(slot.ease, progress));
+    void Apply(TweenSlot& slot, float, float eased) {
+        T v = TweenValue<T>::Lerp(start, end, eased);
         if (slot.Has(SlotFlag::Snapping))
             v = TweenValue<T>::Snap(v);
         setter(v);

@@ -81,6 +81,13 @@ TEST_F(SequenceTest, AppendInsertJoinIntervalAndCallbacksLandOnTheTimeline) {
     EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(SequenceTest, CallbackAtTheStartRunsOnEveryLoop) {
+    float v = 0.0f;
+    tweens().NewSequence().AppendCallback(Note("loop")).Append(Linear(v, 1, 0.5f)).SetLoops(3).OnComplete(Note("end"));
+    tw_.Step(20);
+    EXPECT_EQ(log_, (std::vector<std::string>{"loop 1", "loop 5", "loop 10", "end 15"}));
+}
+
 TEST_F(SequenceTest, YoyoSequencePlaysBackAndEndsAtTheStart) {
     float v = 0.0f;
     tweens().NewSequence().Append(Linear(v, 10, 1.0f)).SetLoops(2, LoopType::Yoyo).OnComplete(Note("end"));

@@ -294,6 +294,17 @@ public:
     }
 };
 
+TEST_F(TweenShortcutsTest, TweenStopsWithItsOwnerWhileItsTargetLivesOn) {
+    auto& collector = world().CreateNode("collector").AddComponent<AfterTweensProbe>();
+    int landed = 0;
+    tween::LocalMove(node(), {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetOwner(collector).OnComplete([&] { ++landed; });
+    tw_.Step(4);
+    world().Destroy(collector);
+    tw_.Step(10);
+    EXPECT_NEAR(node().LocalPosition().x, 4.0f, 1e-4f);
+    EXPECT_EQ(landed, 0);
+}
+
 TEST_F(TweenShortcutsTest, TweenOfADestroyedNodeStopsAndNeverWritesAgain) {
     auto& probe = world().CreateNode("probe").AddComponent<AfterTweensProbe>();
     probe.watched = node();
