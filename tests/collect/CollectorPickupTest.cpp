@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -65,6 +66,25 @@ TEST_P(CollectorPickup, PausesThenFliesIntoItsSlotWithoutPhysics) {
     EXPECT_TRUE(item.LocalPosition() == slot) << "lands in the slot of its index among the stack's children";
     EXPECT_EQ(C().InFlightCount(), 0);
     EXPECT_EQ(C().CarriedCount(), 3);
+}
+
+TEST_P(CollectorPickup, FliesAlongAnArcOfTheRuleSetsHeight) {
+    Build({.nodes = Row("Item", 1)});
+    Touch("Item0");
+    tw.Step(2);
+    engine::Node& item = *Stack().GetChild(0);
+    // The item lies on the ground and its slot is on the stack root's floor: the arc's top is height / 2 above both.
+    // (The pick-up shake, which ends in the same update, may leave a trace of its last swing.)
+    ASSERT_NEAR(item.LocalPosition().y, 0.0f, 1e-3f);
+    ASSERT_NEAR(C().StackSlot(0).y, 0.0f, 1e-5f);
+    tw.SetFrameSeconds(0.002f);
+    float top = 0.0f;
+    for (int frame = 0; frame < 300; ++frame) {
+        tw.Step();
+        top = std::max(top, item.LocalPosition().y);
+    }
+    EXPECT_NEAR(top, Set().Rules().flightArcHeight * 0.5f, 0.01f * Set().Rules().flightArcHeight);
+    EXPECT_TRUE(item.LocalPosition() == C().StackSlot(0));
 }
 
 TEST_P(CollectorPickup, FillsTheGridLayerByLayer) {

@@ -1,6 +1,7 @@
 #include "collect/CollectorRules.h"
 
 #include "collect/CollectTags.h"
+#include "collect/Collector.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SlotCase>& p) {
         return std::string(p.param.set) + "_" + std::to_string(p.param.index);
     });
+
+TEST(ArcPath, RunsTwelvePointsAlongARaisedQuadraticArc) {
+    const Collector::Arc arc = Collector::ArcPath({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.5f);
+    EXPECT_TRUE(arc[5] == (Vector3{0.5f, 0.25f, 0.0f})) << "the sixth point is the top, half the height up";
+    EXPECT_TRUE(arc[11] == (Vector3{1.0f, 0.0f, 0.0f}));
+    EXPECT_GT(arc[0].x, 0.0f) << "the start itself is not part of the path";
+    for (size_t k = 0; k < arc.size(); ++k) {
+        SCOPED_TRACE(k);
+        const float t = static_cast<float>(k + 1) / 12.0f;
+        EXPECT_NEAR(arc[k].x, t, 1e-6f);
+        EXPECT_NEAR(arc[k].y, 2.0f * t * (1.0f - t) * 0.5f, 1e-6f);
+        EXPECT_LE(arc[k].y, 0.25f + 1e-6f);
+    }
+}
+
+TEST(ArcPath, RaisesAlongTheUpAxisWhateverTheEnds) {
+    const Vector3 a{-2.0f, 1.0f, 3.0f};
+    const Vector3 b{4.0f, -1.0f, -5.0f};
+    const Collector::Arc arc = Collector::ArcPath(a, b, 2.0f);
+    EXPECT_TRUE(arc[5] == (a + b) * 0.5f + Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(arc[11] == b);
+    EXPECT_TRUE(Collector::QuadraticBezier(0.0f, a, Vector3(), b) == a);
+    EXPECT_TRUE(Collector::QuadraticBezier(1.0f, a, Vector3(), b) == b);
+}
 
 TEST(CarriedScale, FirstNamePartWins) {
     struct Case {
