@@ -18,9 +18,7 @@ namespace Flag = detail::SlotFlag;
 
 namespace {
 
-/// Frame times are floats summed into double clocks; a tween this close to its end counts as ended, so that a wait
-/// of n frames' worth of time ends on the n-th frame and not one later.
-constexpr double kTimeEpsilon = 1e-5;
+using detail::kTimeEpsilon;
 /// Most loop ends a sequence walks through in one update; beyond that whole loops are skipped.
 constexpr std::int64_t kMaxLoopsPerUpdate = 64;
 
@@ -116,6 +114,7 @@ std::uint32_t TweenEngine::Allocate(float durationSeconds, std::shared_ptr<detai
         if ((slotCount_ & (kChunkSize - 1)) == 0) {
             slots_.push_back(std::make_unique<TweenSlot[]>(kChunkSize));
             cold_.push_back(std::make_unique<TweenSlotCold[]>(kChunkSize));
+            extra_.push_back(std::make_unique<detail::TweenSlotExtra[]>(kChunkSize));
         }
         index = slotCount_++;
     }
@@ -147,7 +146,7 @@ Tween TweenEngine::Activate(std::uint32_t index) {
 Sequence TweenEngine::NewSequence() {
     const std::uint32_t index = Allocate(0.0f, nullptr);
     TweenSlot& s = SlotAt(index);
-    detail::EmplacePayload<SequenceTimeline>(s);
+    detail::EmplacePayload<SequenceTimeline>(s, ExtraAt(index));
     s.ops = detail::OpsFor<SequenceTimeline>();
     s.Set(Flag::IsSequence, true);
     s.ease = Ease::Linear;
@@ -287,7 +286,7 @@ void TweenEngine::AddCallbackToSequence(TweenId sequence, double at, std::functi
         return;
     const std::uint32_t index = Allocate(0.0f, nullptr);
     TweenSlot& s = SlotAt(index);
-    detail::EmplacePayload<detail::CallbackStep>(s);
+    detail::EmplacePayload<detail::CallbackStep>(s, ExtraAt(index));
     s.ops = detail::OpsFor<detail::CallbackStep>();
     s.state = SlotState::Nested;
     ColdAt(index).onComplete = std::move(callback);
@@ -371,7 +370,6 @@ void TweenEngine::RefreshPlain(TweenSlot& s) {
     const bool plain =
         s.Has(Flag::Started) && s.loops == 1 && s.duration > 0.0f && !s.Has(Flag::IsSequence) && !s.Has(Flag::HasOwner);
     s.Set(Flag::Plain, plain);
-    s.plainLimit = static_cast<double>(s.duration) - kTimeEpsilon;
 }
 
 void TweenEngine::ApplyAt(TweenSlot& s, float progress) {

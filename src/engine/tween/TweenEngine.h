@@ -54,7 +54,8 @@ struct SequenceTimeline;
 // Handles. Tween and Sequence are weak handles (slot index + generation) and may be kept after the tween has ended.
 //
 // Memory. Tweens live in pooled slots; once tweens run, updates allocate nothing. Starting a tween allocates only
-// when the pool grows, when its getter or setter is too large to store inline, or for a path's or shake's points.
+// when the pool grows, for a path's or shake's points, when a getter and setter capture more than about 100 bytes
+// together, or when a completion's captures exceed what std::function holds inline.
 class TweenEngine final : public WorldSystem {
 public:
     explicit TweenEngine(World& world);
@@ -90,11 +91,13 @@ public:
     Tween Start(std::shared_ptr<detail::Life> target, float durationSeconds, Args&&... args) {
         const std::uint32_t index = Allocate(durationSeconds, std::move(target));
         detail::TweenSlot& s = SlotAt(index);
-        detail::EmplacePayload<Kind>(s, std::forward<Args>(args)...);
+        detail::EmplacePayload<Kind>(s, ExtraAt(index), std::forward<Args>(args)...);
         s.ops = detail::OpsFor<Kind>();
         return Activate(index);
     }
 
+    /// Stops `tween` where it stands, without its completion (the same as `tween.Kill()`).
+    void Kill(const TweenHandle& tween) { tween.Kill(); }
     /// Kills every tween and sequence without completing them; none of their completions runs.
     void KillAll();
     /// Tweens and sequences that run on their own (not counting the steps inside sequences).
@@ -123,6 +126,9 @@ private:
     detail::TweenSlotCold& ColdAt(std::uint32_t index) { return cold_[index >> kChunkBits][index & (kChunkSize - 1)]; }
     const detail::TweenSlotCold& ColdAt(std::uint32_t index) const {
         return cold_[index >> kChunkBits][index & (kChunkSize - 1)];
+    }
+    detail::TweenSlotExtra& ExtraAt(std::uint32_t index) {
+        return extra_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
 
     std::uint32_t Allocate(float durationSeconds, std::shared_ptr<detail::Life> target);
@@ -187,6 +193,7 @@ private:
     World& world_;
     detail::SlotChunks slots_;
     std::vector<std::unique_ptr<detail::TweenSlotCold[]>> cold_;
+    std::vector<std::unique_ptr<detail::TweenSlotExtra[]>> extra_;
     std::uint32_t slotCount_ = 0;
     std::vector<std::uint32_t> free_;
     /// Tweens that run on their own, in the order they were started.

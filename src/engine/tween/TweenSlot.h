@@ -68,15 +68,18 @@ inline constexpr std::uint8_t HasOwner = 64;
 
 inline constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
-/// The part of a tween that every update reads, laid out so that a plain float tween's update stays within the first
-/// cache line; the kind's payload follows inline.
+/// Frame times are floats summed into double clocks; a tween this close to its end counts as ended, so that a wait
+/// of n frames' worth of time ends on the n-th frame and not one later.
+inline constexpr double kTimeEpsilon = 1e-5;
+
+/// The part of a tween that every update reads: one cache line, ending in a small payload. A float tween through a
+/// getter and setter fits whole, so that updating it reads nothing else; larger payloads live in the slot's
+/// TweenSlotExtra block and the line holds a pointer to them.
 struct alignas(64) TweenSlot {
-    static constexpr std::size_t kPayloadBytes = 80;
+    static constexpr std::size_t kPayloadBytes = 24;
 
     /// Engine clock (scaled or unscaled, by the Unscaled flag) at which the delay ends.
     double beginClock = 0.0;
-    /// Time past the delay below which a plain tween is surely still under way.
-    double plainLimit = 0.0;
     float duration = 0.0f;
     /// 1 / duration, or 0 for a zero duration.
     float inverseDuration = 0.0f;
@@ -96,7 +99,13 @@ struct alignas(64) TweenSlot {
         flags = on ? static_cast<std::uint8_t>(flags | flag) : static_cast<std::uint8_t>(flags & ~flag);
     }
 };
-static_assert(sizeof(TweenSlot) == 128);
+static_assert(sizeof(TweenSlot) == 64);
+
+/// Room for the payload of a kind too large for its slot's line, one block per slot.
+struct alignas(16) TweenSlotExtra {
+    static constexpr std::size_t kBytes = 112;
+    unsigned char bytes[kBytes];
+};
 
 inline TweenSlot& SlotIn(const SlotChunks& chunks, std::uint32_t index) {
     return chunks[index >> kChunkBits][index & (kChunkSize - 1)];
@@ -120,9 +129,13 @@ inline bool IsAlive(const Life& life) {
 }
 
 template <class Kind>
-inline constexpr bool kStoredInline = sizeof(Kind) <= TweenSlot::kPayloadBytes &&
-                                      alignof(Kind) <= alignof(std::max_align_t) && alignof(Kind) <= 8;
+inline constexpr bool kStoredInline = sizeof(Kind) <= TweenSlot::kPayloadBytes && alignof(Kind) <= 8;
+template <class Kind>
+inline constexpr bool kStoredInExtra =
+    !kStoredInline<Kind> && sizeof(Kind) <= TweenSlotExtra::kBytes && alignof(Kind) <= alignof(TweenSlotExtra);
 
+/// Inline payloads live in the slot's line; others are reached through a pointer kept there, to the slot's extra
+/// block or, for the rare kind too large even for that, to the heap.
 template <class Kind>
 Kind& PayloadOf(TweenSlot& slot) {
     if constexpr (kStoredInline<Kind>)
@@ -132,16 +145,19 @@ Kind& PayloadOf(TweenSlot& slot) {
 }
 
 template <class Kind, class... Args>
-void EmplacePayload(TweenSlot& slot, Args&&... args) {
+void EmplacePayload(TweenSlot& slot, TweenSlotExtra& extra, Args&&... args) {
     if constexpr (kStoredInline<Kind>)
         ::new (static_cast<void*>(slot.payload)) Kind{std::forward<Args>(args)...};
+    else if constexpr (kStoredInExtra<Kind>)
+        ::new (static_cast<void*>(slot.payload))
+            Kind*(::new (static_cast<void*>(extra.bytes)) Kind{std::forward<Args>(args)...});
     else
         ::new (static_cast<void*>(slot.payload)) Kind*(new Kind{std::forward<Args>(args)...});
 }
 
 template <class Kind>
 void DestroyPayload(TweenSlot& slot) {
-    if constexpr (kStoredInline<Kind>)
+    if constexpr (kStoredInline<Kind> || kStoredInExtra<Kind>)
         PayloadOf<Kind>(slot).~Kind();
     else
         delete &PayloadOf<Kind>(slot);
@@ -161,7 +177,7 @@ std::size_t AdvancePlainRun(const SlotChunks& chunks, const std::uint32_t* ids, 
             (s.target && !IsAlive(*s.target)))
             break;
         const double t = (s.Has(SlotFlag::Unscaled) ? unscaledClock : scaledClock) - s.beginClock;
-        if (!(t >= 0.0 && t < s.plainLimit))
+        if (!(t >= 0.0 && t + kTimeEpsilon < static_cast<double>(s.duration)))
             break;
         const float p = static_cast<float>(t) * s.inverseDuration;
         PayloadOf<Kind>(s).Apply(s, p, EaseValue(s.ease, p));

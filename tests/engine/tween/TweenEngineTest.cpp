@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -93,6 +94,18 @@ TEST_F(TweenEngineTest, EveryValueTypeReachesItsEnd) {
     EXPECT_EQ(c.b, 0.25f);
 }
 
+TEST_F(TweenEngineTest, GettersAndSettersOfAnySizeWork) {
+    std::array<float, 40> table{};
+    table[39] = 4.0f;
+    float small = 0.0f, large = 0.0f;
+    auto bigSetter = [table, &large](float v) { large = v + table[0]; };
+    tweens().To([table] { return table[39]; }, bigSetter, 8.0f, 1.0f).SetEase(Ease::Linear);
+    tweens().To([&small] { return small; }, [&small](float v) { small = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Step(5);
+    EXPECT_NEAR(large, 6.0f, 1e-5f);
+    EXPECT_NEAR(small, 0.5f, 1e-5f);
+}
+
 TEST_F(TweenEngineTest, KilledTweenStaysWhereItStoodAndNeverCallsBack) {
     float v = 0.0f;
     int completions = 0;
@@ -105,7 +118,7 @@ TEST_F(TweenEngineTest, KilledTweenStaysWhereItStoodAndNeverCallsBack) {
     Step(20);
     EXPECT_EQ(v, stood);
     EXPECT_EQ(completions, 0);
-    t.Kill(); // A second kill, and a complete after the kill, do nothing.
+    tweens().Kill(t); // A second kill, and a complete after the kill, do nothing.
     t.Complete();
     EXPECT_EQ(v, stood);
     EXPECT_EQ(completions, 0);
