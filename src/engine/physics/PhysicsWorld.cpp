@@ -899,7 +899,8 @@ struct PhysicsWorld::Impl {
             if (!b || !b->rb)
                 continue;
             Node& n = b->body->GetNode();
-            if (n.hasChanged) {
+            const bool bodyMoved = n.hasChanged;
+            if (bodyMoved) {
                 const btTransform t = NodePose(n) * b->com;
                 b->rb->setWorldTransform(t);
                 b->rb->setInterpolationWorldTransform(t);
@@ -914,14 +915,15 @@ struct PhysicsWorld::Impl {
                 for (int s : list == 0 ? b->solids : b->triggers) {
                     ColliderEntry* e = ColliderAt(s);
                     Node& cn = e->collider->GetNode();
-                    const bool moved = &cn != &n ? cn.hasChanged : false;
-                    if (e->builtScale != cn.LossyScale()) {
+                    const bool own = &cn == &n;
+                    if (own ? !bodyMoved : !cn.hasChanged)
+                        continue;
+                    if (e->builtScale != cn.LossyScale())
                         e->shapeDirty = true;
+                    // A child collider moved against its body, maybe to another body: attached afresh.
+                    if (e->shapeDirty || !own)
                         QueueCollider(s);
-                    } else if (moved) {
-                        QueueCollider(s); // Moved against its body, or to another body.
-                    }
-                    if (moved)
+                    if (!own)
                         ClearChanged(cn);
                 }
             if (b->kinematic && b->hasMoveTarget)
