@@ -210,9 +210,9 @@ struct ColliderEntry {
     bool trigger = false;
     /// Body slot, or -1 when static.
     int owner = -1;
-    std::unique_ptr<btCollisionShape> shape;
-    /// Keeps a mesh's triangle tree alive while `shape` refers to it.
+    /// Keeps a mesh's triangle tree alive while `shape` refers to it (declared first, so it goes last).
     std::shared_ptr<const BakedMesh> baked;
+    std::unique_ptr<btCollisionShape> shape;
     /// The collision object of a static collider or of a trigger; null for a body's solid collider.
     std::unique_ptr<btCollisionObject> object;
     /// Pose relative to the owner body's node (position and rotation only).
@@ -231,9 +231,10 @@ struct BodyEntry {
     bool fresh = true;
     bool rebuild = true;
     bool kinematic = false;
-    std::unique_ptr<btRigidBody> rb;
+    // The body refers to the compound and the motion state, so it is declared after them.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<KinematicMotion> motion;
+    std::unique_ptr<btRigidBody> rb;
     /// The simulated frame (centre of mass) relative to the node's frame.
     btTransform com = btTransform::getIdentity();
     std::vector<int> solids;
@@ -345,8 +346,8 @@ struct PhysicsWorld::Impl {
         freeColliders.clear();
         bodies.clear();
         freeBodies.clear();
-        contactsPrev.Reset(0);
-        triggersPrev.Reset(0);
+        contactsNow.Reset(0);
+        triggersNow.Reset(0);
     }
 
     /// Velocities before the solver acts, for the relative velocity of new contacts. Runs inside the step, after
