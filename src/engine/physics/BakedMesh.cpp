@@ -60,6 +60,10 @@ public:
         std::lock_guard lock(mutex_);
         published_[arrays->meshId] = std::move(arrays);
     }
+    void Forget(std::uint64_t id) {
+        std::lock_guard lock(mutex_);
+        published_.erase(id);
+    }
     std::shared_ptr<const MeshArrays> Published(std::uint64_t id) {
         std::lock_guard lock(mutex_);
         const auto it = published_.find(id);
@@ -162,6 +166,10 @@ std::shared_ptr<const BakedMesh> PhysicsWorld::BakeMesh(const Mesh& mesh, bool c
 
 void PhysicsWorld::PublishMesh(const Mesh& mesh) {
     BakeRegistry::Get().Publish(Snapshot(mesh));
+}
+
+void PhysicsWorld::ForgetMesh(std::uint64_t meshId) {
+    BakeRegistry::Get().Forget(meshId);
 }
 
 std::shared_ptr<const BakedMesh> PhysicsWorld::BakeMesh(std::uint64_t meshId, bool convex) {

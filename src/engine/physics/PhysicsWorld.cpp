@@ -210,9 +210,9 @@ struct ColliderEntry {
     bool trigger = false;
     /// Body slot, or -1 when static.
     int owner = -1;
-    std::unique_ptr<btCollisionShape> shape;
-    /// Keeps a mesh's triangle tree alive while `shape` refers to it.
+    /// Keeps a mesh's triangle tree alive while `shape` refers to it (declared first, so it goes last).
     std::shared_ptr<const BakedMesh> baked;
+    std::unique_ptr<btCollisionShape> shape;
     /// The collision object of a static collider or of a trigger; null for a body's solid collider.
     std::unique_ptr<btCollisionObject> object;
     /// Pose relative to the owner body's node (position and rotation only).
@@ -231,9 +231,10 @@ struct BodyEntry {
     bool fresh = true;
     bool rebuild = true;
     bool kinematic = false;
-    std::unique_ptr<btRigidBody> rb;
+    // The body refers to the compound and the motion state, so it is declared after them.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<KinematicMotion> motion;
+    std::unique_ptr<btRigidBody> rb;
     /// The simulated frame (centre of mass) relative to the node's frame.
     btTransform com = btTransform::getIdentity();
     std::vector<int> solids;
@@ -345,8 +346,8 @@ struct PhysicsWorld::Impl {
         freeColliders.clear();
         bodies.clear();
         freeBodies.clear();
-        contactsPrev.Reset(0);
-        triggersPrev.Reset(0);
+        contactsNow.Reset(0);
+        triggersNow.Reset(0);
     }
 
     /// Velocities before the solver acts, for the relative velocity of new contacts. Runs inside the step, after
@@ -899,7 +900,8 @@ struct PhysicsWorld::Impl {
             if (!b || !b->rb)
                 continue;
             Node& n = b->body->GetNode();
-            if (n.hasChanged) {
+            const bool bodyMoved = n.hasChanged;
+            if (bodyMoved) {
                 const btTransform t = NodePose(n) * b->com;
                 b->rb->setWorldTransform(t);
                 b->rb->setInterpolationWorldTransform(t);
@@ -914,14 +916,15 @@ struct PhysicsWorld::Impl {
                 for (int s : list == 0 ? b->solids : b->triggers) {
                     ColliderEntry* e = ColliderAt(s);
                     Node& cn = e->collider->GetNode();
-                    const bool moved = &cn != &n ? cn.hasChanged : false;
-                    if (e->builtScale != cn.LossyScale()) {
+                    const bool own = &cn == &n;
+                    if (own ? !bodyMoved : !cn.hasChanged)
+                        continue;
+                    if (e->builtScale != cn.LossyScale())
                         e->shapeDirty = true;
+                    // A child collider moved against its body, maybe to another body: attached afresh.
+                    if (e->shapeDirty || !own)
                         QueueCollider(s);
-                    } else if (moved) {
-                        QueueCollider(s); // Moved against its body, or to another body.
-                    }
-                    if (moved)
+                    if (!own)
                         ClearChanged(cn);
                 }
             if (b->kinematic && b->hasMoveTarget)

@@ -67,7 +67,10 @@ public:
     /// range.
     static std::shared_ptr<const BakedMesh> BakeMesh(const Mesh& mesh, bool convex);
     /// Records a copy of the mesh's current arrays under its identifier (main thread), for BakeMesh by identifier.
+    /// The copy is kept until the mesh is published again or forgotten.
     static void PublishMesh(const Mesh& mesh);
+    /// Drops the copy published under that identifier (bakes made from it keep what they need).
+    static void ForgetMesh(std::uint64_t meshId);
     /// Bakes the arrays last published for that mesh identifier; safe on any thread while the main thread goes on.
     /// nullptr when nothing was published under the identifier or the mesh has no triangles.
     static std::shared_ptr<const BakedMesh> BakeMesh(std::uint64_t meshId, bool convex);

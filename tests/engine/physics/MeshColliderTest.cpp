@@ -25,7 +25,8 @@ std::shared_ptr<Mesh> Grid(int cells, float size) {
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             const int a = z * row + x;
-            t.insert(t.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+            for (int i : {a, a + row, a + 1, a + 1, a + row, a + row + 1})
+                t.push_back(i);
         }
     mesh->SetVertices(std::move(v));
     mesh->SetSubMeshCount(1);
@@ -69,6 +70,8 @@ TEST_F(MeshColliderTest, BakesOnAWorkerWhileTheMainThreadStepsAndRewritesTheMesh
     EXPECT_FALSE(concave->Convex());
     EXPECT_TRUE(convex->Convex());
     EXPECT_NEAR(concave->LocalBounds().center.y, 0.0f, 1e-6f);
+    PhysicsWorld::ForgetMesh(mesh->Id());
+    EXPECT_EQ(PhysicsWorld::BakeMesh(mesh->Id(), false), nullptr);
 
     // Handed over on the main thread, the bake is used as it is, though the mesh has changed since.
     collider.SetBaked(mesh, concave);
