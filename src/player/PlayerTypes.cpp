@@ -1,8 +1,38 @@
 #include "engine/assets/Reflect.h"
+#include "player/CameraFollow.h"
+#include "player/MoveCircle.h"
+#include "player/MovePlayer.h"
+#include "player/N_CameraFollow.h"
+#include "player/N_MoveCircle.h"
+#include "player/N_MovePlayer.h"
 #include "progress/GameTypes.h"
 
 namespace game {
 
-void RegisterPlayerTypes() {}
+namespace {
+template <class T>
+void RegisterJoystick(const char* name) {
+    engine::RegisterComponent<T>(name)
+        .Field("canvasRoot", &T::canvasRoot)
+        .Field("knob", &T::knob)
+        .Field("radius", &T::radius)
+        .Field("inputEnabled", &T::inputEnabled);
+}
+} // namespace
+
+void RegisterPlayerTypes() {
+    RegisterJoystick<MoveCircle>("MoveCircle");
+    RegisterJoystick<N_MoveCircle>("N_MoveCircle");
+    engine::RegisterComponent<MovePlayer>("MovePlayer").Field("speed", &MovePlayer::speed);
+    engine::RegisterComponent<N_MovePlayer>("N_MovePlayer").Field("speed", &N_MovePlayer::speed);
+    engine::RegisterComponent<CameraFollow>("CameraFollow")
+        .Field("cameraNode", &CameraFollow::cameraNode)
+        .Field("followOffset", &CameraFollow::followOffset)
+        .Field("targetPosition", &CameraFollow::targetPosition)
+        .Field("viewOffset", &CameraFollow::viewOffset);
+    engine::RegisterComponent<N_CameraFollow>("N_CameraFollow")
+        .Field("viewOffset", &N_CameraFollow::viewOffset)
+        .Field("targetPosition", &N_CameraFollow::targetPosition);
+}
 
 } // namespace game

@@ -3,16 +3,48 @@
 #include "progress/GameTypes.h"
 #include "ui/CoinTween.h"
 #include "ui/CoinTweenPanel.h"
+#include "ui/Fail.h"
+#include "ui/LevelUp.h"
+#include "ui/MainPanel.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
+#include "ui/UIPanelIgnoreComponent.h"
+#include "ui/UIPanelScriptNameSet.h"
 #include "ui/VantoTweenAnchorPosDriver.h"
 #include "ui/VantoTweenColorDriver.h"
 #include "ui/VantoTweenPositionDriver.h"
 #include "ui/VantoTweenRotationDriver.h"
 #include "ui/VantoTweenScaleDriver.h"
 #include "ui/VibratorBtnUI.h"
+#include "ui/Win.h"
 
 namespace game {
 
 namespace {
+template <class T>
+engine::TypeBuilder<T> RegisterPanel(const char* name) {
+    auto type = engine::RegisterComponent<T>(name);
+    type.Field("isShowIng", &T::isShowIng).Field("addToUIManager", &T::addToUIManager);
+    return type;
+}
+
+void RegisterPanelTypes() {
+    engine::RegisterComponent<UIManager>("UIManager");
+    RegisterPanel<UIPanel>("UIPanel");
+    RegisterPanel<MainPanel>("MainPanel");
+    RegisterPanel<Win>("Win");
+    RegisterPanel<Fail>("Fail");
+    RegisterPanel<LevelUp>("LevelUp")
+        .Field("upgradeSprites", &LevelUp::upgradeSprites)
+        .Field("upgradeRoot", &LevelUp::upgradeRoot)
+        .Field("isUpgrading", &LevelUp::isUpgrading)
+        .Field("buyButton", &LevelUp::buyButton)
+        .Field("continueButton", &LevelUp::continueButton);
+    engine::RegisterComponent<UIPanelIgnoreComponent>("UIPanelIgnoreComponent");
+    engine::RegisterComponent<UIPanelScriptNameSet>("UIPanelScriptNameSet")
+        .Field("scriptName", &UIPanelScriptNameSet::scriptName);
+}
+
 void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<CoinTweenPanel>("CoinTweenPanel").Field("coinTemplate", &CoinTweenPanel::coinTemplate);
     // Their state is made at run time; registered so that templates and copies carry them.
@@ -29,6 +61,7 @@ void RegisterInterfaceEffectTypes() {
 } // namespace
 
 void RegisterUiTypes() {
+    RegisterPanelTypes();
     RegisterInterfaceEffectTypes();
 }
 

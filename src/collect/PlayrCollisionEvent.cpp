@@ -1,0 +1,27 @@
+#include "collect/PlayrCollisionEvent.h"
+
+#include "collect/jiekai.h"
+#include "progress/addMoney.h"
+
+namespace game {
+
+PlayrCollisionEvent::PlayrCollisionEvent()
+    : Collector(RuleSet::First, CollectorRules::FirstSet(), CollectTags::FirstSet()) {}
+
+bool PlayrCollisionEvent::ShowMoneyLabel(int amount) {
+    addMoney* money = addMoney::instance.GetAlive();
+    if (!money)
+        return false;
+    money->shownum(amount);
+    return true;
+}
+
+bool PlayrCollisionEvent::ReleasePile(engine::Node& pile) {
+    jiekai* holder = pile.GetComponent<jiekai>();
+    if (!holder)
+        return false;
+    holder->ReleaseBodies();
+    return true;
+}
+
+} // namespace game

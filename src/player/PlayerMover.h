@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Handle.h"
+#include "player/RuleSet.h"
+
+namespace game {
+
+class FloatingJoystick;
+class FollowCamera;
+
+/// Turns the joystick's offsets into movement of the player rig (the parent of the mover's node): every frame it
+/// smooths a velocity toward the joystick direction seen from the camera's heading and turns the rig; every physics
+/// step it moves the rig, hands its position to the follow camera and lets the collector pull items in.
+/// Shared by MovePlayer and N_MovePlayer, which differ only in the rule set whose components they address.
+class PlayerMover : public engine::Component {
+public:
+    static constexpr float kDefaultSpeed = 0.005f;
+    /// Longest velocity, in joystick reference units.
+    static constexpr float kMaxVelocity = 95.0f;
+    /// Smoothing rate per second of the velocity and the turn.
+    static constexpr float kResponse = 10.0f;
+    /// The rig turns only while the velocity is longer than this.
+    static constexpr float kTurnThreshold = 0.01f;
+
+    /// World units per second for each reference unit of velocity.
+    float speed = kDefaultSpeed;
+
+    /// The joystick's per-frame handler.
+    void OnJoystickMove(engine::Vector2 offset);
+    /// Stops reacting to the joystick (at a win).
+    void DetachJoystick();
+
+    engine::Vector3 Velocity() const { return velocity; }
+    RuleSet Rules() const { return rules_; }
+
+protected:
+    explicit PlayerMover(RuleSet rules) : rules_(rules) {}
+    /// Subscribes to the rule set's joystick, then finds the follow camera on the same node.
+    void Start() override;
+    /// The move step.
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    engine::Vector3 velocity;
+    engine::Handle<FollowCamera> cameraFollow;
+
+private:
+    RuleSet rules_;
+    engine::Handle<FloatingJoystick> joystick_;
+    engine::EventToken joystickToken_ = 0;
+};
+
+} // namespace game

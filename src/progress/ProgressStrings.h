@@ -1,0 +1,22 @@
+#pragma once
+
+#include "player/RuleSet.h"
+
+#include <string>
+
+namespace game::progress_strings {
+
+/// Stored-settings key of the level number.
+std::string LevelKey();
+/// Stored-settings key of the coin balance.
+std::string CoinKey();
+/// The two fixed parts of a level resource name; the index follows them.
+std::string LevelResourceFolder();
+std::string LevelResourceStem();
+/// Text before the level number on a loader's label.
+std::string LevelTextPrefix(RuleSet rules);
+/// Text around the amount on a money label.
+std::string MoneyLabelPrefix(RuleSet rules);
+std::string MoneyLabelSuffix(RuleSet rules);
+
+} // namespace game::progress_strings

@@ -1,0 +1,49 @@
+#include "ui/Win.h"
+
+#include "progress/CoinController.h"
+#include "ui/UIManager.h"
+
+namespace game {
+
+Win* Win::Get(engine::World& world) {
+    return UIManager::GetPanel<Win>(world);
+}
+
+Win* Win::Close(engine::World& world, std::any arg) {
+    Win* win = Get(world);
+    if (win)
+        win->Hide(std::move(arg));
+    return win;
+}
+
+void Win::Awake() {
+    WinComponents::Awake();
+    if (!nextButton)
+        return;
+    Hide();
+}
+
+void Win::BindButtonEvent() {
+    nextButton->onClick.Add([self = engine::Handle<Win>(this)] {
+        if (Win* win = self.GetAlive())
+            win->OnNextClick();
+    });
+}
+
+void Win::SetNextEnabled(bool enabled) {
+    if (engine::Button* button = nextButton.GetAlive())
+        button->interactable = enabled;
+}
+
+void Win::OnNextClick() {
+    Win* registered = Get(GetWorld());
+    if (!registered)
+        return;
+    registered->SetNextEnabled(false);
+    CoinController* wallet = CoinController::instance.GetAlive();
+    if (!wallet)
+        return;
+    wallet->NextLevel();
+}
+
+} // namespace game

@@ -1,0 +1,18 @@
+#include "ui/WinComponents.h"
+
+#include "ui/UiStrings.h"
+
+namespace game {
+
+void WinComponents::Awake() {
+    UIPanel::Awake();
+    engine::Node* node = FindBelow(ui_strings::WinNextButtonName());
+    if (!node)
+        return;
+    nextButton = engine::Handle<engine::Button>(node->GetComponent<engine::Button>());
+    if (!nextButton)
+        return;
+    BindButtonEvent();
+}
+
+} // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/canvas/Button.h"
+#include "ui/IUIPanelComponents.h"
+#include "ui/UIPanel.h"
+
+namespace game {
+
+/// Interface bindings of the won panel: its button, found by node name below the panel.
+class WinComponents : public UIPanel, public IUIPanelComponents {
+protected:
+    /// Stops before binding handlers when the button is missing.
+    void Awake() override;
+
+    engine::Handle<engine::Button> nextButton;
+};
+
+} // namespace game
