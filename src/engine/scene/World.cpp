@@ -365,6 +365,23 @@ void World::FlushDestroyed() {
     hasDestroyedComponents_ = false;
 }
 
+void World::ForEachRunning(void (Component::*handler)()) {
+    // Index loop over the count at the start: components created by a handler wait for their set-up next frame.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->IsActiveAndEnabled())
+            (c->*handler)();
+    }
+}
+
+template <class F>
+void World::ForEachSystem(F&& f) {
+    // Index loop: a handler may attach a new system.
+    for (size_t i = 0; i < systems_.size(); ++i)
+        f(*systems_[i]);
+}
+
 void World::Step(float frameSeconds) {
     assert(!stepping_ && "World::Step called from inside a frame");
     stepping_ = true;
@@ -394,14 +411,8 @@ void World::Step(float frameSeconds) {
         fixedAccumulator_ -= fixed;
         time_.inFixedTimeStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        const size_t count = components_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->IsActiveAndEnabled())
-                c->FixedUpdate();
-        }
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->FixedStep(time_.fixedDeltaTime);
+        ForEachRunning(&Component::FixedUpdate);
+        ForEachSystem([this](WorldSystem& s) { s.FixedStep(time_.fixedDeltaTime); });
         time_.fixedTime += fixed;
         time_.inFixedTimeStep = false;
         time_.deltaTime = frameDelta;
@@ -410,33 +421,19 @@ void World::Step(float frameSeconds) {
         fixedAccumulator_ = 0.0;
 
     // 4. Frame step.
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->FrameUpdate();
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled())
-            c->Update();
-    }
+    ForEachSystem([](WorldSystem& s) { s.FrameUpdate(); });
+    ForEachRunning(&Component::Update);
 
     // 5. Tweens and other late systems.
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->LateFrameUpdate();
+    ForEachSystem([](WorldSystem& s) { s.LateFrameUpdate(); });
 
     // 6. Routines.
     ResumeRoutines();
 
     // 7. Rendering, after-render callbacks, screenshots.
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->Render();
-    const size_t renderCount = components_.size();
-    for (size_t i = 0; i < renderCount; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled())
-            c->OnRenderObject();
-    }
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->PostRender();
+    ForEachSystem([](WorldSystem& s) { s.Render(); });
+    ForEachRunning(&Component::OnRenderObject);
+    ForEachSystem([](WorldSystem& s) { s.PostRender(); });
 
     // 8. Deferred destruction.
     FlushDestroyed();

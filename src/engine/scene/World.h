@@ -136,6 +136,9 @@ private:
     void MarkComponentDestroyed(Component& c);
     void FlushDestroyed();
     void RunStarts();
+    void ForEachRunning(void (Component::*handler)());
+    template <class F>
+    void ForEachSystem(F&& f);
     RoutineId AddRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineId id);
     void StopRoutinesOf(const Component& owner);
