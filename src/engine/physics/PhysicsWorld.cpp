@@ -215,6 +215,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     /// The collision object of a static collider or of a trigger; null for a body's solid collider.
     std::unique_ptr<btCollisionObject> object;
+    /// Position in Impl::objectSlots while `object` exists.
+    int objectIndex = -1;
     /// Pose relative to the owner body's node (position and rotation only).
     btTransform local = btTransform::getIdentity();
     Vector3 builtScale;
@@ -239,6 +241,8 @@ struct BodyEntry {
     btTransform com = btTransform::getIdentity();
     std::vector<int> solids;
     std::vector<int> triggers;
+    /// Some collider in the lists sits on another node than the body's: its moves must be watched.
+    bool childColliders = false;
     btVector3 preStepVelocity{0, 0, 0};
     bool activeBeforeStep = false;
     bool hasMoveTarget = false;
@@ -285,6 +289,9 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<int> queuedColliders;
     std::vector<int> queuedBodies;
+    /// Slots of the colliders that have collision objects of their own (statics and triggers), so that the pose
+    /// sync need not visit every body's colliders.
+    std::vector<int> objectSlots;
     std::uint32_t nextSerial = 1;
     int liveColliders = 0;
     int liveBodies = 0;
@@ -344,6 +351,7 @@ struct PhysicsWorld::Impl {
         CreateBulletWorld();
         colliders.clear();
         freeColliders.clear();
+        objectSlots.clear();
         bodies.clear();
         freeBodies.clear();
         contactsNow.Reset(0);
@@ -384,11 +392,15 @@ struct PhysicsWorld::Impl {
         return c && c->IsActiveAndEnabled() ? e : nullptr;
     }
 
-    /// Slot of the collider a contact point belongs to, on one side of a manifold.
-    static int SlotOf(const btCollisionObject* o, const btManifoldPoint& p, int side) {
-        if (o->getCollisionShape()->isCompound())
-            return (side == 0 ? p.m_index0 : p.m_index1) - 1;
-        return o->getUserIndex() - 1;
+    /// Slot and serial of the collider a contact point belongs to, on one side of a manifold; serial 0 when unknown.
+    /// Objects carry both themselves, except compound bodies, whose points carry the child's slot.
+    std::pair<int, std::uint32_t> ColliderOf(const btCollisionObject* o, const btManifoldPoint& p, int side) const {
+        if (o->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) {
+            const int slot = (side == 0 ? p.m_index0 : p.m_index1) - 1;
+            const ColliderEntry* e = ColliderAt(slot);
+            return {slot, e ? e->serial : 0u};
+        }
+        return {o->getUserIndex() - 1, static_cast<std::uint32_t>(o->getUserIndex3())};
     }
 
     // Registration.
@@ -541,6 +553,11 @@ struct PhysicsWorld::Impl {
         WakeAround(*e.object);
         dynamics->removeCollisionObject(e.object.get());
         e.object.reset();
+        const int last = objectSlots.back();
+        objectSlots[static_cast<size_t>(e.objectIndex)] = last;
+        ColliderAt(last)->objectIndex = e.objectIndex;
+        objectSlots.pop_back();
+        e.objectIndex = -1;
     }
 
     int ResolveOwner(const Collider& c) const {
@@ -634,6 +651,7 @@ struct PhysicsWorld::Impl {
         obj->setCollisionShape(e.shape.get());
         obj->setUserIndex(slot + 1);
         obj->setUserIndex2(e.owner + 1);
+        obj->setUserIndex3(static_cast<int>(e.serial));
         obj->setFriction(kFriction);
         const Collider& c = *e.collider.Get();
         const btTransform pose = ColliderPose(c);
@@ -654,6 +672,8 @@ struct PhysicsWorld::Impl {
         }
         dynamics->addCollisionObject(obj.get(), group, mask);
         e.object = std::move(obj);
+        e.objectIndex = static_cast<int>(objectSlots.size());
+        objectSlots.push_back(slot);
         if (!e.trigger)
             WakeAround(*e.object);
     }
@@ -702,10 +722,12 @@ struct PhysicsWorld::Impl {
 
         btCollisionShape* shape = nullptr;
         int singleSlot = 0;
+        std::uint32_t singleSerial = 0;
         if (solids.size() == 1) {
             shape = solids[0]->shape.get();
             b.com = solids[0]->local;
             singleSlot = solids[0]->shape->getUserIndex();
+            singleSerial = solids[0]->serial;
         } else {
             btVector3 center(0, 0, 0);
             float volume = 0.0f;
@@ -748,6 +770,7 @@ struct PhysicsWorld::Impl {
         rb.setInterpolationWorldTransform(start);
         rb.setUserIndex(singleSlot);
         rb.setUserIndex2(slot + 1);
+        rb.setUserIndex3(static_cast<int>(singleSerial));
         int flags = rb.getCollisionFlags();
         if (b.compound)
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -781,6 +804,15 @@ struct PhysicsWorld::Impl {
         WakeAround(rb);
     }
 
+    void RefreshChildColliders(BodyEntry& b) {
+        b.childColliders = false;
+        const Node* n = &b.body->GetNode();
+        for (int list = 0; list < 2; ++list)
+            for (int s : list == 0 ? b.solids : b.triggers)
+                if (const Collider* c = ColliderAt(s)->collider.Get(); c && &c->GetNode() != n)
+                    b.childColliders = true;
+    }
+
     void AttachToOwner(int slot, ColliderEntry& e) {
         BodyEntry* b = BodyAt(e.owner);
         auto& list = e.trigger ? b->triggers : b->solids;
@@ -788,6 +820,7 @@ struct PhysicsWorld::Impl {
         const auto at = std::lower_bound(list.begin(), list.end(), slot,
                                          [&](int a, int s) { return ColliderAt(a)->serial < ColliderAt(s)->serial; });
         list.insert(at, slot);
+        RefreshChildColliders(*b);
         if (!e.trigger)
             MarkRebuild(e.owner);
     }
@@ -798,6 +831,8 @@ struct PhysicsWorld::Impl {
             return;
         std::erase(b->solids, slot);
         std::erase(b->triggers, slot);
+        if (b->body)
+            RefreshChildColliders(*b);
         if (!e.trigger)
             MarkRebuild(e.owner);
     }
@@ -912,6 +947,10 @@ struct PhysicsWorld::Impl {
                 }
                 ClearChanged(n);
             }
+            if (b->kinematic && b->hasMoveTarget)
+                b->motion->target = b->moveTarget * b->com;
+            if (!bodyMoved && !b->childColliders)
+                continue;
             for (int list = 0; list < 2; ++list)
                 for (int s : list == 0 ? b->solids : b->triggers) {
                     ColliderEntry* e = ColliderAt(s);
@@ -927,12 +966,10 @@ struct PhysicsWorld::Impl {
                     if (!own)
                         ClearChanged(cn);
                 }
-            if (b->kinematic && b->hasMoveTarget)
-                b->motion->target = b->moveTarget * b->com;
         }
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            ColliderEntry* e = colliders[i].get();
-            if (!e || !e->object || e->queued)
+        for (int slot : objectSlots) {
+            ColliderEntry* e = ColliderAt(slot);
+            if (e->queued)
                 continue;
             if (const BodyEntry* b = BodyAt(e->owner)) {
                 if (b->rb)
@@ -944,7 +981,7 @@ struct PhysicsWorld::Impl {
                 continue;
             if (e->builtScale != cn.LossyScale() || ResolveOwner(*e->collider) >= 0) {
                 e->shapeDirty = e->builtScale != cn.LossyScale();
-                QueueCollider(static_cast<int>(i));
+                QueueCollider(slot);
             } else {
                 if (!e->trigger)
                     WakeAround(*e->object);
@@ -1005,37 +1042,30 @@ struct PhysicsWorld::Impl {
                 continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-            const bool compound = o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound();
-            int lastSlot0 = -2, lastSlot1 = -2;
-            std::uint64_t key = 0;
-            const ColliderEntry* e0 = nullptr;
-            const ColliderEntry* e1 = nullptr;
+            const int flags = o0->getCollisionFlags() | o1->getCollisionFlags();
+            const bool trigger = (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+            const bool compound = (flags & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
             for (int p = 0; p < points; ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 // A trigger overlaps only where the shapes truly intersect; the manifold also keeps points of
                 // shapes that are merely close, and points left over from earlier steps.
                 if (trigger && pt.getDistance() > 0.0f)
                     continue;
-                const int s0 = SlotOf(o0, pt, 0), s1 = SlotOf(o1, pt, 1);
-                if (s0 != lastSlot0 || s1 != lastSlot1) {
-                    lastSlot0 = s0;
-                    lastSlot1 = s1;
-                    e0 = ColliderAt(s0);
-                    e1 = ColliderAt(s1);
-                    key = e0 && e1 && !e0->dead && !e1->dead ? PairKey(e0->serial, e1->serial) : 0;
-                }
-                if (key == 0)
+                const auto [s0, serial0] = ColliderOf(o0, pt, 0);
+                const auto [s1, serial1] = ColliderOf(o1, pt, 1);
+                if (serial0 == 0 || serial1 == 0)
                     continue;
+                // Pairs of colliders disabled or destroyed since are still counted here; dispatch skips them.
+                const std::uint64_t key = PairKey(serial0, serial1);
                 if (trigger) {
                     if (triggersNow.Insert(key) && !triggersPrev.Contains(key))
-                        triggerEvents.push_back({key, {s0, s1}, {e0->serial, e1->serial}});
+                        triggerEvents.push_back({key, {s0, s1}, {serial0, serial1}});
                     continue;
                 }
                 ContactEvent* ev = nullptr;
                 if (contactsNow.Insert(key)) {
                     if (!contactsPrev.Contains(key)) {
-                        contactEvents.push_back({key, {s0, s1}, {e0->serial, e1->serial}, {}});
+                        contactEvents.push_back({key, {s0, s1}, {serial0, serial1}, {}});
                         ev = &contactEvents.back();
                     }
                 } else if (!contactEvents.empty()) {
