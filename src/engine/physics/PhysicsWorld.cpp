@@ -245,6 +245,8 @@ struct BodyEntry {
     bool childColliders = false;
     btVector3 preStepVelocity{0, 0, 0};
     bool activeBeforeStep = false;
+    /// Steps a kinematic body has not been moved, to put it to sleep (Bullet never does for kinematic bodies).
+    int stillSteps = 0;
     bool hasMoveTarget = false;
     /// Node pose a kinematic body is moving to during the next step.
     btTransform moveTarget = btTransform::getIdentity();
@@ -778,9 +780,7 @@ struct PhysicsWorld::Impl {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
         ApplySettings(b);
-        if (b.kinematic) {
-            rb.setActivationState(DISABLE_DEACTIVATION);
-        } else {
+        if (!b.kinematic) {
             rb.setLinearVelocity(ToBt(comp.velocity_) * rb.getLinearFactor());
             rb.setAngularVelocity(ToBt(comp.angularVelocityRadians_) * rb.getAngularFactor());
             float inner = 0.0f;
@@ -940,15 +940,23 @@ struct PhysicsWorld::Impl {
                 const btTransform t = NodePose(n) * b->com;
                 b->rb->setWorldTransform(t);
                 b->rb->setInterpolationWorldTransform(t);
-                if (b->kinematic) {
+                if (b->kinematic)
                     b->motion->target = t; // A teleport: no sweep, no velocity.
-                } else {
-                    b->rb->activate(true);
-                }
+                b->rb->activate(true);
+                b->stillSteps = 0;
                 ClearChanged(n);
             }
-            if (b->kinematic && b->hasMoveTarget)
-                b->motion->target = b->moveTarget * b->com;
+            if (b->kinematic) {
+                if (b->hasMoveTarget) {
+                    b->motion->target = b->moveTarget * b->com;
+                    b->rb->activate(true);
+                    b->stillSteps = 0;
+                } else if (++b->stillSteps == 2) {
+                    // Bullet keeps a kinematic body awake forever, and with it everything that touches it. Once a
+                    // step has brought its velocity to zero, it sleeps until it is moved again.
+                    b->rb->setActivationState(ISLAND_SLEEPING);
+                }
+            }
             if (!bodyMoved && !b->childColliders)
                 continue;
             for (int list = 0; list < 2; ++list)
