@@ -84,6 +84,12 @@ btTransform ColliderPose(const Collider& c) {
     return btTransform(ToBt(n.Rotation()), ToBt(n.TransformPoint(center)));
 }
 
+/// Equal within a millimetre and a fraction of a degree: what float round trips through node matrices leave.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-6f &&
+           std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-6f;
+}
+
 /// Marks a node's pose as synchronised. Reading the matrix first leaves the node and its ancestors with fresh caches,
 /// so a later move of any ancestor flags the node again.
 void ClearChanged(Node& n) {
@@ -716,11 +722,12 @@ struct PhysicsWorld::Impl {
         const btTransform toNode = nodePose.inverse();
 
         std::vector<ColliderEntry*> solids;
-        for (int s : b.solids)
-            if (ColliderEntry* e = ColliderAt(s); e && e->shape) {
-                e->local = toNode * ColliderPose(*e->collider.Get());
+        for (int s : b.solids) {
+            ColliderEntry* e = ColliderAt(s);
+            e->local = toNode * ColliderPose(*e->collider.Get());
+            if (e->shape)
                 solids.push_back(e);
-            }
+        }
 
         btCollisionShape* shape = nullptr;
         int singleSlot = 0;
@@ -815,6 +822,7 @@ struct PhysicsWorld::Impl {
 
     void AttachToOwner(int slot, ColliderEntry& e) {
         BodyEntry* b = BodyAt(e.owner);
+        e.local = NodePose(b->body->GetNode()).inverse() * ColliderPose(*e.collider);
         auto& list = e.trigger ? b->triggers : b->solids;
         // Keep activation order, so that a compound is built the same way whatever order changes came in.
         const auto at = std::lower_bound(list.begin(), list.end(), slot,
@@ -959,17 +967,21 @@ struct PhysicsWorld::Impl {
             }
             if (!bodyMoved && !b->childColliders)
                 continue;
+            const btTransform toNode = NodePose(n).inverse();
             for (int list = 0; list < 2; ++list)
                 for (int s : list == 0 ? b->solids : b->triggers) {
                     ColliderEntry* e = ColliderAt(s);
-                    Node& cn = e->collider->GetNode();
+                    const Collider& c = *e->collider;
+                    Node& cn = c.GetNode();
                     const bool own = &cn == &n;
                     if (own ? !bodyMoved : !cn.hasChanged)
                         continue;
                     if (e->builtScale != cn.LossyScale())
                         e->shapeDirty = true;
-                    // A child collider moved against its body, maybe to another body: attached afresh.
-                    if (e->shapeDirty || !own)
+                    // Children are flagged whenever the body moves; only a move against the body, or to another
+                    // body, needs the collider attached afresh.
+                    if (e->shapeDirty ||
+                        (!own && (!SamePose(e->local, toNode * ColliderPose(c)) || ResolveOwner(c) != e->owner)))
                         QueueCollider(s);
                     if (!own)
                         ClearChanged(cn);
