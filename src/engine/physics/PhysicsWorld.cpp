@@ -84,6 +84,12 @@ btTransform ColliderPose(const Collider& c) {
     return btTransform(ToBt(n.Rotation()), ToBt(n.TransformPoint(center)));
 }
 
+/// Equal within a millimetre and a fraction of a degree: what float round trips through node matrices leave.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-6f &&
+           std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-6f;
+}
+
 /// Marks a node's pose as synchronised. Reading the matrix first leaves the node and its ancestors with fresh caches,
 /// so a later move of any ancestor flags the node again.
 void ClearChanged(Node& n) {
@@ -215,6 +221,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     /// The collision object of a static collider or of a trigger; null for a body's solid collider.
     std::unique_ptr<btCollisionObject> object;
+    /// Position in Impl::objectSlots while `object` exists.
+    int objectIndex = -1;
     /// Pose relative to the owner body's node (position and rotation only).
     btTransform local = btTransform::getIdentity();
     Vector3 builtScale;
@@ -239,8 +247,12 @@ struct BodyEntry {
     btTransform com = btTransform::getIdentity();
     std::vector<int> solids;
     std::vector<int> triggers;
+    /// Some collider in the lists sits on another node than the body's: its moves must be watched.
+    bool childColliders = false;
     btVector3 preStepVelocity{0, 0, 0};
     bool activeBeforeStep = false;
+    /// Steps a kinematic body has not been moved, to put it to sleep (Bullet never does for kinematic bodies).
+    int stillSteps = 0;
     bool hasMoveTarget = false;
     /// Node pose a kinematic body is moving to during the next step.
     btTransform moveTarget = btTransform::getIdentity();
@@ -285,6 +297,9 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<int> queuedColliders;
     std::vector<int> queuedBodies;
+    /// Slots of the colliders that have collision objects of their own (statics and triggers), so that the pose
+    /// sync need not visit every body's colliders.
+    std::vector<int> objectSlots;
     std::uint32_t nextSerial = 1;
     int liveColliders = 0;
     int liveBodies = 0;
@@ -344,6 +359,7 @@ struct PhysicsWorld::Impl {
         CreateBulletWorld();
         colliders.clear();
         freeColliders.clear();
+        objectSlots.clear();
         bodies.clear();
         freeBodies.clear();
         contactsNow.Reset(0);
@@ -384,11 +400,15 @@ struct PhysicsWorld::Impl {
         return c && c->IsActiveAndEnabled() ? e : nullptr;
     }
 
-    /// Slot of the collider a contact point belongs to, on one side of a manifold.
-    static int SlotOf(const btCollisionObject* o, const btManifoldPoint& p, int side) {
-        if (o->getCollisionShape()->isCompound())
-            return (side == 0 ? p.m_index0 : p.m_index1) - 1;
-        return o->getUserIndex() - 1;
+    /// Slot and serial of the collider a contact point belongs to, on one side of a manifold; serial 0 when unknown.
+    /// Objects carry both themselves, except compound bodies, whose points carry the child's slot.
+    std::pair<int, std::uint32_t> ColliderOf(const btCollisionObject* o, const btManifoldPoint& p, int side) const {
+        if (o->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) {
+            const int slot = (side == 0 ? p.m_index0 : p.m_index1) - 1;
+            const ColliderEntry* e = ColliderAt(slot);
+            return {slot, e ? e->serial : 0u};
+        }
+        return {o->getUserIndex() - 1, static_cast<std::uint32_t>(o->getUserIndex3())};
     }
 
     // Registration.
@@ -541,6 +561,11 @@ struct PhysicsWorld::Impl {
         WakeAround(*e.object);
         dynamics->removeCollisionObject(e.object.get());
         e.object.reset();
+        const int last = objectSlots.back();
+        objectSlots[static_cast<size_t>(e.objectIndex)] = last;
+        ColliderAt(last)->objectIndex = e.objectIndex;
+        objectSlots.pop_back();
+        e.objectIndex = -1;
     }
 
     int ResolveOwner(const Collider& c) const {
@@ -634,6 +659,7 @@ struct PhysicsWorld::Impl {
         obj->setCollisionShape(e.shape.get());
         obj->setUserIndex(slot + 1);
         obj->setUserIndex2(e.owner + 1);
+        obj->setUserIndex3(static_cast<int>(e.serial));
         obj->setFriction(kFriction);
         const Collider& c = *e.collider.Get();
         const btTransform pose = ColliderPose(c);
@@ -654,6 +680,8 @@ struct PhysicsWorld::Impl {
         }
         dynamics->addCollisionObject(obj.get(), group, mask);
         e.object = std::move(obj);
+        e.objectIndex = static_cast<int>(objectSlots.size());
+        objectSlots.push_back(slot);
         if (!e.trigger)
             WakeAround(*e.object);
     }
@@ -694,18 +722,21 @@ struct PhysicsWorld::Impl {
         const btTransform toNode = nodePose.inverse();
 
         std::vector<ColliderEntry*> solids;
-        for (int s : b.solids)
-            if (ColliderEntry* e = ColliderAt(s); e && e->shape) {
-                e->local = toNode * ColliderPose(*e->collider.Get());
+        for (int s : b.solids) {
+            ColliderEntry* e = ColliderAt(s);
+            e->local = toNode * ColliderPose(*e->collider.Get());
+            if (e->shape)
                 solids.push_back(e);
-            }
+        }
 
         btCollisionShape* shape = nullptr;
         int singleSlot = 0;
+        std::uint32_t singleSerial = 0;
         if (solids.size() == 1) {
             shape = solids[0]->shape.get();
             b.com = solids[0]->local;
             singleSlot = solids[0]->shape->getUserIndex();
+            singleSerial = solids[0]->serial;
         } else {
             btVector3 center(0, 0, 0);
             float volume = 0.0f;
@@ -748,6 +779,7 @@ struct PhysicsWorld::Impl {
         rb.setInterpolationWorldTransform(start);
         rb.setUserIndex(singleSlot);
         rb.setUserIndex2(slot + 1);
+        rb.setUserIndex3(static_cast<int>(singleSerial));
         int flags = rb.getCollisionFlags();
         if (b.compound)
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -755,9 +787,7 @@ struct PhysicsWorld::Impl {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
         ApplySettings(b);
-        if (b.kinematic) {
-            rb.setActivationState(DISABLE_DEACTIVATION);
-        } else {
+        if (!b.kinematic) {
             rb.setLinearVelocity(ToBt(comp.velocity_) * rb.getLinearFactor());
             rb.setAngularVelocity(ToBt(comp.angularVelocityRadians_) * rb.getAngularFactor());
             float inner = 0.0f;
@@ -781,13 +811,24 @@ struct PhysicsWorld::Impl {
         WakeAround(rb);
     }
 
+    void RefreshChildColliders(BodyEntry& b) {
+        b.childColliders = false;
+        const Node* n = &b.body->GetNode();
+        for (int list = 0; list < 2; ++list)
+            for (int s : list == 0 ? b.solids : b.triggers)
+                if (const Collider* c = ColliderAt(s)->collider.Get(); c && &c->GetNode() != n)
+                    b.childColliders = true;
+    }
+
     void AttachToOwner(int slot, ColliderEntry& e) {
         BodyEntry* b = BodyAt(e.owner);
+        e.local = NodePose(b->body->GetNode()).inverse() * ColliderPose(*e.collider);
         auto& list = e.trigger ? b->triggers : b->solids;
         // Keep activation order, so that a compound is built the same way whatever order changes came in.
         const auto at = std::lower_bound(list.begin(), list.end(), slot,
                                          [&](int a, int s) { return ColliderAt(a)->serial < ColliderAt(s)->serial; });
         list.insert(at, slot);
+        RefreshChildColliders(*b);
         if (!e.trigger)
             MarkRebuild(e.owner);
     }
@@ -798,6 +839,8 @@ struct PhysicsWorld::Impl {
             return;
         std::erase(b->solids, slot);
         std::erase(b->triggers, slot);
+        if (b->body)
+            RefreshChildColliders(*b);
         if (!e.trigger)
             MarkRebuild(e.owner);
     }
@@ -905,34 +948,48 @@ struct PhysicsWorld::Impl {
                 const btTransform t = NodePose(n) * b->com;
                 b->rb->setWorldTransform(t);
                 b->rb->setInterpolationWorldTransform(t);
-                if (b->kinematic) {
+                if (b->kinematic)
                     b->motion->target = t; // A teleport: no sweep, no velocity.
-                } else {
-                    b->rb->activate(true);
-                }
+                b->rb->activate(true);
+                b->stillSteps = 0;
                 ClearChanged(n);
             }
+            if (b->kinematic) {
+                if (b->hasMoveTarget) {
+                    b->motion->target = b->moveTarget * b->com;
+                    b->rb->activate(true);
+                    b->stillSteps = 0;
+                } else if (++b->stillSteps == 2) {
+                    // Bullet keeps a kinematic body awake forever, and with it everything that touches it. Once a
+                    // step has brought its velocity to zero, it sleeps until it is moved again.
+                    b->rb->setActivationState(ISLAND_SLEEPING);
+                }
+            }
+            if (!bodyMoved && !b->childColliders)
+                continue;
+            const btTransform toNode = NodePose(n).inverse();
             for (int list = 0; list < 2; ++list)
                 for (int s : list == 0 ? b->solids : b->triggers) {
                     ColliderEntry* e = ColliderAt(s);
-                    Node& cn = e->collider->GetNode();
+                    const Collider& c = *e->collider;
+                    Node& cn = c.GetNode();
                     const bool own = &cn == &n;
                     if (own ? !bodyMoved : !cn.hasChanged)
                         continue;
                     if (e->builtScale != cn.LossyScale())
                         e->shapeDirty = true;
-                    // A child collider moved against its body, maybe to another body: attached afresh.
-                    if (e->shapeDirty || !own)
+                    // Children are flagged whenever the body moves; only a move against the body, or to another
+                    // body, needs the collider attached afresh.
+                    if (e->shapeDirty ||
+                        (!own && (!SamePose(e->local, toNode * ColliderPose(c)) || ResolveOwner(c) != e->owner)))
                         QueueCollider(s);
                     if (!own)
                         ClearChanged(cn);
                 }
-            if (b->kinematic && b->hasMoveTarget)
-                b->motion->target = b->moveTarget * b->com;
         }
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            ColliderEntry* e = colliders[i].get();
-            if (!e || !e->object || e->queued)
+        for (int slot : objectSlots) {
+            ColliderEntry* e = ColliderAt(slot);
+            if (e->queued)
                 continue;
             if (const BodyEntry* b = BodyAt(e->owner)) {
                 if (b->rb)
@@ -944,7 +1001,7 @@ struct PhysicsWorld::Impl {
                 continue;
             if (e->builtScale != cn.LossyScale() || ResolveOwner(*e->collider) >= 0) {
                 e->shapeDirty = e->builtScale != cn.LossyScale();
-                QueueCollider(static_cast<int>(i));
+                QueueCollider(slot);
             } else {
                 if (!e->trigger)
                     WakeAround(*e->object);
@@ -1005,37 +1062,30 @@ struct PhysicsWorld::Impl {
                 continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-            const bool compound = o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound();
-            int lastSlot0 = -2, lastSlot1 = -2;
-            std::uint64_t key = 0;
-            const ColliderEntry* e0 = nullptr;
-            const ColliderEntry* e1 = nullptr;
+            const int flags = o0->getCollisionFlags() | o1->getCollisionFlags();
+            const bool trigger = (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+            const bool compound = (flags & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
             for (int p = 0; p < points; ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 // A trigger overlaps only where the shapes truly intersect; the manifold also keeps points of
                 // shapes that are merely close, and points left over from earlier steps.
                 if (trigger && pt.getDistance() > 0.0f)
                     continue;
-                const int s0 = SlotOf(o0, pt, 0), s1 = SlotOf(o1, pt, 1);
-                if (s0 != lastSlot0 || s1 != lastSlot1) {
-                    lastSlot0 = s0;
-                    lastSlot1 = s1;
-                    e0 = ColliderAt(s0);
-                    e1 = ColliderAt(s1);
-                    key = e0 && e1 && !e0->dead && !e1->dead ? PairKey(e0->serial, e1->serial) : 0;
-                }
-                if (key == 0)
+                const auto [s0, serial0] = ColliderOf(o0, pt, 0);
+                const auto [s1, serial1] = ColliderOf(o1, pt, 1);
+                if (serial0 == 0 || serial1 == 0)
                     continue;
+                // Pairs of colliders disabled or destroyed since are still counted here; dispatch skips them.
+                const std::uint64_t key = PairKey(serial0, serial1);
                 if (trigger) {
                     if (triggersNow.Insert(key) && !triggersPrev.Contains(key))
-                        triggerEvents.push_back({key, {s0, s1}, {e0->serial, e1->serial}});
+                        triggerEvents.push_back({key, {s0, s1}, {serial0, serial1}});
                     continue;
                 }
                 ContactEvent* ev = nullptr;
                 if (contactsNow.Insert(key)) {
                     if (!contactsPrev.Contains(key)) {
-                        contactEvents.push_back({key, {s0, s1}, {e0->serial, e1->serial}, {}});
+                        contactEvents.push_back({key, {s0, s1}, {serial0, serial1}, {}});
                         ev = &contactEvents.back();
                     }
                 } else if (!contactEvents.empty()) {

@@ -33,9 +33,12 @@ enum class QueryTriggers { Ignore, Collide };
 /// dispatch is over, but a collider that is disabled or destroyed gets no further callback, and no callback names
 /// it, from that moment on.
 ///
-/// Trigger enters and contacts need at least one of the two colliders to belong to a rigid body; a dynamic body is
-/// needed for a contact. A collider that is enabled again (or whose node is activated again) starts afresh: an
-/// overlap it is already in counts as a new enter.
+/// A trigger enter is reported in the first step whose collision test finds the two shapes intersecting (merely
+/// touching counts); a contact begins in the first step the solver works on the pair, when the shapes come within
+/// Bullet's contact distance (millimetres, less for small shapes), with the velocities from before that step.
+/// Both need at least one of the two colliders to belong to a rigid body; a dynamic body is needed for a contact.
+/// A collider that is enabled again (or whose node is activated again) starts afresh: an overlap it is already in
+/// counts as a new enter.
 ///
 /// Runs are deterministic on one machine: the same scene built in the same order gives bit-identical results.
 class PhysicsWorld final : public WorldSystem {

@@ -198,6 +198,37 @@ TEST_F(RigidBodyTest, ColliderBelongsToTheNearestBodyAndIsStaticWithoutOne) {
     EXPECT_NEAR(carrier.Position().y, 2.5f, 0.02f);
 }
 
+TEST_F(RigidBodyTest, SleepingBodiesWakeWhenWhatHoldsThemGoesAway) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& platform)> remove;
+    };
+    const Case cases[] = {
+        {"collider destroyed", [](Node& p) { p.GetWorld().Destroy(*p.GetComponent<BoxCollider>()); }},
+        {"collider disabled", [](Node& p) { p.GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"node deactivated", [](Node& p) { p.SetActive(false); }},
+        {"kinematic platform released", [](Node& p) { p.GetComponent<RigidBody>()->SetIsKinematic(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestWorld local(testing::TestWorldOptions{.frameSeconds = kStep});
+        World& w = local.world();
+        Node& platform = w.CreateNode("Platform");
+        platform.SetPosition({0, 5, 0});
+        platform.AddComponent<BoxCollider>().SetSize({4, 1, 4});
+        platform.AddComponent<RigidBody>().SetIsKinematic(true);
+        Node& box = w.CreateNode("Box");
+        box.SetPosition({0, 6, 0});
+        box.AddComponent<BoxCollider>();
+        auto& body = box.AddComponent<RigidBody>();
+        local.Step(200);
+        ASSERT_TRUE(body.IsSleeping());
+        c.remove(platform);
+        local.Step(30);
+        EXPECT_LT(box.Position().y, 5.0f);
+    }
+}
+
 TEST_F(RigidBodyTest, DisabledBodyLeavesItsCollidersStatic) {
     Node& n = MakeNode("Box", {0, 4, 0});
     BoxCollider& box = AddBox(n, {1, 1, 1});

@@ -187,6 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
                         Named(w, "Item", {0, 0, 0}).AddComponent<BoxCollider>().SetSize({0.1f, 0.1f, 0.1f});
                     },
                     {{"Rig", 1}, {"Item", 1}}},
+        // As the player rig: a dynamic body whose node code moves every physics step, its trigger on a child.
+        PairingCase{"trigger on a child of a dynamic body moved by its node",
+                    [](PhysicsTest&, World& w) {
+                        Node& rig = Named(w, "Rig", {-3, 0, 0});
+                        rig.AddComponent<RigidBody>().SetUseGravity(false);
+                        rig.AddComponent<SphereCollider>().SetRadius(0.2f);
+                        struct Mover final : Component {
+                            void FixedUpdate() override { GetNode().Translate({0.06f, 0, 0}, Space::World); }
+                        };
+                        rig.AddComponent<Mover>();
+                        Node& sensor = Named(w, "Sensor", {0, 0, 1}, &rig);
+                        sensor.AddComponent<BoxCollider>().SetIsTrigger(true);
+                        Named(w, "Item", {0, 0, 1}).AddComponent<BoxCollider>().SetSize({0.1f, 0.1f, 0.1f});
+                        Named(w, "Item2", {1.5f, 0, 1}).AddComponent<BoxCollider>().SetSize({0.1f, 0.1f, 0.1f});
+                    },
+                    {{"Sensor", 2}, {"Rig", 2}, {"Item", 1}, {"Item2", 1}}},
         PairingCase{"two triggers, one on a body",
                     [](PhysicsTest&, World& w) {
                         Node& a = Named(w, "A", {-3, 0, 0});
