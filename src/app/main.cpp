@@ -1,3 +1,156 @@
-int main() {
-    return 0;
+// The cargorun executable: plays a scene in a window or headless, records and replays input, dumps state and
+// validates content files.
+
+#include "Options.h"
+#include "engine/assets/Replay.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/scene/World.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/SqliteStore.h"
+#include "progress/GameTypes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+void RegisterAllTypes() {
+    game::RegisterGameTypes();
+}
+
+int Validate(const app::Options& o) {
+    int failures = 0;
+    for (const auto& file : o.files) {
+        engine::World scratch;
+        const auto r = engine::SceneLoader::LoadFile(scratch, file);
+        if (r.ok) {
+            std::printf("%s: ok\n", file.c_str());
+        } else {
+            std::fprintf(stderr, "%s\n", r.error.ToString().c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+std::shared_ptr<engine::KeyValueStore> OpenStore(const std::string& dataDir, engine::Log& log) {
+    if (dataDir.empty()) {
+        log.Warning("no data folder ($HOME unset): settings are kept in memory for this run");
+        return std::make_shared<engine::MemoryStore>();
+    }
+    std::string error;
+    auto store = engine::SqliteStore::Open(engine::SettingsPath(dataDir), &error);
+    if (!store) {
+        log.Warning(error + "; settings are kept in memory for this run");
+        return std::make_shared<engine::MemoryStore>();
+    }
+    return store;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+int Run(app::Options o) {
+    engine::Replay replay;
+    if (!o.replayPath.empty()) {
+        std::string error;
+        if (!engine::Replay::Load(o.replayPath, replay, &error)) {
+            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
+            return 1;
+        }
+        o.scene = replay.scene;
+        o.seed = replay.seed;
+        o.dt = replay.frameSeconds;
+        if (o.frames < 0)
+            o.frames = static_cast<int>(replay.frameCount);
+        o.headless = true;
+    }
+    if (!o.headless && !HasDisplay()) {
+        std::fprintf(stderr, "cargorun: no display found; run without a window with: cargorun --headless\n");
+        return 1;
+    }
+    if (!o.headless) {
+        std::fprintf(stderr, "cargorun: this build has no window backend yet; run with --headless\n");
+        return 1;
+    }
+    if (o.frames < 0)
+        o.frames = 600;
+
+    engine::WorldOptions wo;
+    wo.seed = o.seed;
+    wo.deterministicClock = true;
+    engine::World world(wo);
+    world.GetLog().SetEcho(true);
+    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
+    world.Platform().dataFolder = dataDir;
+    world.SetStore(OpenStore(dataDir, world.GetLog()));
+
+    const auto loaded = engine::SceneLoader::LoadScene(world, o.scene);
+    if (!loaded.ok) {
+        std::fprintf(stderr, "cargorun: %s\n", loaded.error.ToString().c_str());
+        return 1;
+    }
+    if (!o.replayPath.empty())
+        replay.PlayInto(world);
+    if (!o.recordPath.empty()) {
+        replay.scene = o.scene;
+        replay.seed = o.seed;
+        replay.frameSeconds = o.dt;
+        replay.RecordFrom(world);
+    }
+    for (int f = 0; f < o.frames; ++f)
+        world.Step(o.dt);
+
+    int status = 0;
+    if (!o.recordPath.empty()) {
+        std::string error;
+        if (!replay.Save(o.recordPath, &error)) {
+            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (!o.dumpPath.empty()) {
+        std::ofstream out(o.dumpPath);
+        out << engine::SceneLoader::Dump(world).dump(1) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "cargorun: %s: cannot be written\n", o.dumpPath.c_str());
+            status = 1;
+        }
+    }
+    if (!o.screenshotPath.empty()) {
+        std::fprintf(stderr, "cargorun: --screenshot needs a renderer, which this build lacks\n");
+        status = 1;
+    }
+    world.GetStore().Checkpoint();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "cargorun: %s\nTry 'cargorun --help' for more information.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("cargorun %s\n", CARGORUN_VERSION);
+        return 0;
+    }
+    RegisterAllTypes();
+    return options.command == "validate" ? Validate(options) : Run(options);
 }

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+/// Runs the built executable with a private data folder; returns its exit status and combined output.
+Outcome RunCargorun(const std::string& args) {
+    static const std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("cargorun-cli-" + std::to_string(::getpid()))).string();
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + CARGORUN_EXE + " --data-dir " +
+                            dataDir + " " + args + " 2>&1";
+    Outcome o{-1, {}};
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe)
+        return o;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        o.output.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return o;
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+    const Outcome help = RunCargorun("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Usage: cargorun"), std::string::npos);
+    const Outcome version = RunCargorun("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.output.find("cargorun "), std::string::npos);
+}
+
+TEST(CommandLine, BadUsageExitsTwoOnStderr) {
+    const Outcome o = RunCargorun("--frames nope");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find("Try 'cargorun --help'"), std::string::npos) << o.output;
+}
+
+TEST(CommandLine, WithoutDisplaySuggestsHeadless) {
+    const Outcome o = RunCargorun("--scene example");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find("--headless"), std::string::npos) << o.output;
+}
+
+TEST(CommandLine, HeadlessRunDumpsStateAndReplaysIdentically) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cargorun-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string dump1 = (dir / "a.json").string(), dump2 = (dir / "b.json").string();
+    const std::string replay = (dir / "r.json").string();
+    const Outcome first = RunCargorun("--headless --scene example --frames 30 --record " + replay + " --dump " + dump1);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const Outcome second = RunCargorun("--replay " + replay + " --dump " + dump2);
+    ASSERT_EQ(second.status, 0) << second.output;
+    auto read = [](const std::string& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string a = read(dump1);
+    EXPECT_NE(a.find("\"Main Camera\""), std::string::npos);
+    EXPECT_EQ(a, read(dump2));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, ValidateReportsTheFirstProblemOfEachFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cargorun-val-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto good = dir / "good.json", bad = dir / "bad.json";
+    std::ofstream(good) << R"({"nodes": [{"name": "A", "components": [{"type": "Camera"}]}]})";
+    std::ofstream(bad) << R"({"nodes": [{"name": "A", "components": [{"type": "Camra"}]}]})";
+    const Outcome o = RunCargorun("validate " + good.string() + " " + bad.string());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find("good.json: ok"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("did you mean \"Camera\""), std::string::npos) << o.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, UnknownSceneFailsClearly) {
+    const Outcome o = RunCargorun("--headless --scene ../../etc/passwd --frames 1");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find("would leave"), std::string::npos) << o.output;
+}
+
+} // namespace

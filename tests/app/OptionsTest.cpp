@@ -1,0 +1,69 @@
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    app::Options options;
+    std::string error;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "cargorun");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    Parsed p;
+    p.ok = app::ParseOptions(static_cast<int>(argv.size()), argv.data(), p.options, p.error);
+    return p;
+}
+
+TEST(Options, ReadsValuesInBothGnuForms) {
+    const Parsed p = Parse({"--headless", "--scene", "slice", "--frames=120", "--dt", "0.02", "--seed=7"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.scene, "slice");
+    EXPECT_EQ(p.options.frames, 120);
+    EXPECT_FLOAT_EQ(p.options.dt, 0.02f);
+    EXPECT_EQ(p.options.seed, 7u);
+}
+
+TEST(Options, ValidateTakesFiles) {
+    const Parsed p = Parse({"validate", "a.json", "b.json"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.command, "validate");
+    EXPECT_EQ(p.options.files, (std::vector<std::string>{"a.json", "b.json"}));
+}
+
+TEST(Options, RefusesBadUsageWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"--frames"}, "requires an argument"},
+        {{"--frames", "ten"}, "invalid frame count"},
+        {{"--frames", "-3"}, "invalid frame count"},
+        {{"--dt", "0"}, "invalid frame time"},
+        {{"--dt", "nan"}, "invalid frame time"},
+        {{"--level", "0"}, "invalid level"},
+        {{"--headless=yes"}, "doesn't allow an argument"},
+        {{"validate"}, "needs at least one FILE"},
+        {{"stray"}, "unexpected argument"},
+        {{"--record", "a", "--replay", "b"}, "cannot be combined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Parsed p = Parse(c.args);
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.error.find(c.fragment), std::string::npos) << p.error;
+    }
+}
+
+} // namespace
