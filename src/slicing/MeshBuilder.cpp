@@ -2,8 +2,10 @@
 
 #include "slicing/WeldPlan.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace slicing {
 
@@ -54,8 +56,9 @@ bool MeshBuilder::ProjectUVs(const Rect& rect) {
     const size_t count = triangles.size() / 3;
     for (size_t k = 0; k < count; ++k) {
         const int corner[3] = {triangles[3 * k], triangles[3 * k + 1], triangles[3 * k + 2]};
-        for (int i : corner)
-            assert(i >= 0 && static_cast<size_t>(i) < vertices.size() && "triangle index outside the vertex list");
+        assert(std::all_of(std::begin(corner), std::end(corner),
+                           [this](int i) { return i >= 0 && static_cast<size_t>(i) < vertices.size(); }) &&
+               "triangle index outside the vertex list");
         const Vector3 q[3] = {normalised(corner[0]), normalised(corner[1]), normalised(corner[2])};
         const Vector3 m = Vector3::Cross(q[0] - q[1], q[2] - q[1]);
         const float ax = std::fabs(m.x), ay = std::fabs(m.y), az = std::fabs(m.z);

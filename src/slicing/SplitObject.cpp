@@ -93,6 +93,14 @@ void SplitObject::Split(const engine::Plane& plane) {
     MeshBuilder positive;
     MeshBuilder negative;
     const size_t vertexCount = source.vertices.size();
+    // Reserving only claims address space; each side touches the memory it fills.
+    for (MeshBuilder* b : {&positive, &negative}) {
+        b->vertices.reserve(vertexCount);
+        b->uvs.reserve(vertexCount);
+        b->normals.reserve(vertexCount);
+        b->tangents.reserve(vertexCount);
+        b->triangles.reserve(source.triangles.size());
+    }
     std::vector<bool> side(vertexCount);
     std::vector<int> indexMap(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
@@ -270,21 +278,43 @@ std::optional<MeshBuilder> SplitObject::BuildCap(std::vector<Vector3> points, Ve
 
 void SplitObject::ApplyBuilders(std::span<const MeshBuilder* const> builders) {
     assert(!builders.empty() && "ApplyBuilders needs at least one builder");
-    std::vector<engine::CombineInstance> parts;
-    parts.reserve(builders.size());
-    for (const MeshBuilder* b : builders)
-        parts.push_back({b->ToMesh(), 0, engine::Matrix4x4::Identity()});
+    // Meshes placed by identity matrices and merged into one sub-mesh are the builders' lists laid end to end,
+    // each builder's indexes offset by the vertices before it. Building that once spares a mesh per builder.
+    MeshBuilder combined;
+    size_t vertexCount = 0, indexCount = 0;
+    for (const MeshBuilder* b : builders) {
+        vertexCount += b->vertices.size();
+        indexCount += b->triangles.size();
+    }
+    combined.vertices.reserve(vertexCount);
+    combined.uvs.reserve(vertexCount);
+    combined.normals.reserve(vertexCount);
+    combined.tangents.reserve(vertexCount);
+    combined.triangles.reserve(indexCount);
+    for (const MeshBuilder* b : builders) {
+        const int base = combined.VertexCount();
+        combined.vertices.insert(combined.vertices.end(), b->vertices.begin(), b->vertices.end());
+        combined.uvs.insert(combined.uvs.end(), b->uvs.begin(), b->uvs.end());
+        combined.normals.insert(combined.normals.end(), b->normals.begin(), b->normals.end());
+        combined.tangents.insert(combined.tangents.end(), b->tangents.begin(), b->tangents.end());
+        for (int index : b->triangles)
+            combined.triangles.push_back(index + base);
+    }
     auto mesh = std::make_shared<Mesh>();
-    // Combining into one sub-mesh recomputes the bounds as well.
-    mesh->CombineMeshes(parts, true);
+    mesh->SetVertices(combined.vertices);
+    mesh->SetUv(combined.uvs);
+    mesh->SetNormals(combined.normals);
+    mesh->SetTangents(combined.tangents);
+    mesh->SetTriangles(combined.triangles, 0);
+    mesh->RecalculateBounds();
     if (auto* filter = GetComponent<engine::MeshFilter>()) {
         if (filter->sharedMesh)
             mesh->name = filter->sharedMesh->name;
         filter->SetOwnedMesh(mesh);
     }
-    builder_ = MeshBuilder(*mesh);
-    builder_->boundsCenter = builders[0]->boundsCenter;
-    builder_->boundsSize = builders[0]->boundsSize;
+    combined.boundsCenter = builders[0]->boundsCenter;
+    combined.boundsSize = builders[0]->boundsSize;
+    builder_ = std::move(combined);
 }
 
 void SplitObject::FinishSplit(Node& first, Node& second) {

@@ -10,60 +10,83 @@ namespace slicing {
 
 namespace {
 
-/// Cell coordinates are clamped to ±2^40.
-constexpr double kCoordLimit = 1099511627776.0;
+/// Cell coordinates are clamped to ±2^30, where a double still resolves a millionth of a cell.
+constexpr double kCoordLimit = 1073741824.0;
 
 struct CellKey {
-    std::int64_t x, y, z;
+    std::int32_t x, y, z;
     bool operator==(const CellKey&) const = default;
 };
 
-/// Open-addressing map from grid cell to a dense cell id.
+/// Open-addressing map from grid cell to a dense cell id. Keys live in the slots so that a probe touches one cache
+/// line, and the table grows with the cells rather than the vertices, so that it stays small enough to be cached.
 class CellTable {
 public:
-    explicit CellTable(size_t expected) {
-        size_t capacity = 16;
-        while (capacity < expected * 2)
-            capacity *= 2;
-        slots_.assign(capacity, -1);
-        mask_ = capacity - 1;
-    }
+    CellTable() { Resize(1024); }
 
     int FindOrAdd(const CellKey& key) {
+        if (static_cast<size_t>(count_) * 2 >= slots_.size())
+            Resize(slots_.size() * 2);
         for (size_t s = Hash(key) & mask_;; s = (s + 1) & mask_) {
-            const int id = slots_[s];
-            if (id < 0) {
-                slots_[s] = static_cast<int>(keys_.size());
-                keys_.push_back(key);
-                return slots_[s];
+            Slot& slot = slots_[s];
+            if (slot.id < 0) {
+                slot = {key, count_++};
+                return slot.id;
             }
-            if (keys_[static_cast<size_t>(id)] == key)
-                return id;
+            if (slot.key == key)
+                return slot.id;
         }
     }
 
     int Find(const CellKey& key) const {
         for (size_t s = Hash(key) & mask_;; s = (s + 1) & mask_) {
-            const int id = slots_[s];
-            if (id < 0 || keys_[static_cast<size_t>(id)] == key)
-                return id;
+            const Slot& slot = slots_[s];
+            if (slot.id < 0 || slot.key == key)
+                return slot.id;
         }
     }
 
-    const std::vector<CellKey>& Keys() const { return keys_; }
+    int Count() const { return count_; }
 
 private:
-    static size_t Hash(const CellKey& k) {
-        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-        h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h >> 31);
-        h ^= h >> 33;
-        return static_cast<size_t>(h * 0xFF51AFD7ED558CCDull >> 7);
+    struct Slot {
+        CellKey key{};
+        int id = -1;
+    };
+
+    void Resize(size_t capacity) {
+        std::vector<Slot> old(capacity);
+        old.swap(slots_);
+        mask_ = capacity - 1;
+        for (const Slot& slot : old) {
+            if (slot.id < 0)
+                continue;
+            size_t s = Hash(slot.key) & mask_;
+            while (slots_[s].id >= 0)
+                s = (s + 1) & mask_;
+            slots_[s] = slot;
+        }
     }
 
-    std::vector<int> slots_;
-    std::vector<CellKey> keys_;
+    static size_t Hash(const CellKey& k) {
+        std::uint64_t h =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.x)) << 32) ^ static_cast<std::uint32_t>(k.y);
+        h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(k.z);
+        h ^= h >> 32;
+        h *= 0xFF51AFD7ED558CCDull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+
+    std::vector<Slot> slots_;
     size_t mask_ = 0;
+    int count_ = 0;
+};
+
+/// Where a vertex lies in the grid, and on which sides (per axis) a vertex close enough to match it may lie in
+/// the next cell: bit 0 the lower, bit 1 the upper neighbour.
+struct GridPlace {
+    CellKey cell;
+    std::uint8_t sides[3];
 };
 
 } // namespace
@@ -84,23 +107,40 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
     }
 
     // Two positions that pass the distance test differ by less than |threshold| on every axis (rounding is
-    // monotonic), so with cells a little wider than that they lie in the same or adjacent cells. Clamping the
-    // cell coordinates keeps adjacent cells adjacent and the integers in range.
-    const double cell = std::fabs(static_cast<double>(threshold)) * (1.0 + 1.0 / 64.0);
-    const auto coord = [cell](float x) {
-        const double k = std::floor(static_cast<double>(x) / cell);
-        return static_cast<std::int64_t>(std::clamp(k, -kCoordLimit, kCoordLimit));
+    // monotonic). Cells are four thresholds wide, so a partner lies in the same cell or, on each axis, in the
+    // neighbour on the side where the vertex is within a threshold of the border: about 3.4 cells to look at on
+    // average instead of 27. The border test gets a thousandth of a cell of slack for the rounding of x / cell.
+    const double cell = std::fabs(static_cast<double>(threshold)) * 4.0;
+    constexpr double kNear = 1.0 / 4.0 + 1e-3;
+    const auto place = [cell](float x, std::int32_t& coordinate, std::uint8_t& sides) {
+        const double v = static_cast<double>(x) / cell;
+        const double k = std::floor(v);
+        if (!(k > -kCoordLimit && k < kCoordLimit)) {
+            // Clamping keeps adjacent cells adjacent; the position inside the cell is no longer known.
+            coordinate = static_cast<std::int32_t>(k < 0.0 ? -kCoordLimit : kCoordLimit);
+            sides = 3;
+            return;
+        }
+        coordinate = static_cast<std::int32_t>(k);
+        const double f = v - k;
+        sides = static_cast<std::uint8_t>((f < kNear ? 1 : 0) | (f > 1.0 - kNear ? 2 : 0));
     };
 
     // A vertex with a non-finite position matches nothing; it keeps its place in the order but no cell.
-    CellTable table(n);
+    CellTable table;
     std::vector<int> cellOf(n, -1);
+    std::vector<GridPlace> places(n);
     for (size_t i = 0; i < n; ++i) {
         const engine::Vector3 p = positions[i];
-        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
-            cellOf[i] = table.FindOrAdd({coord(p.x), coord(p.y), coord(p.z)});
+        if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
+            continue;
+        GridPlace& g = places[i];
+        place(p.x, g.cell.x, g.sides[0]);
+        place(p.y, g.cell.y, g.sides[1]);
+        place(p.z, g.cell.z, g.sides[2]);
+        cellOf[i] = table.FindOrAdd(g.cell);
     }
-    const size_t cellCount = table.Keys().size();
+    const auto cellCount = static_cast<size_t>(table.Count());
 
     // Members of each cell in increasing vertex order.
     std::vector<int> memberStart(cellCount + 1, 0);
@@ -116,20 +156,6 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
                 members[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = static_cast<int>(i);
     }
 
-    // The occupied cells of each cell's 3 × 3 × 3 neighbourhood, itself included.
-    std::vector<int> neighbourStart(cellCount + 1, 0);
-    std::vector<int> neighbours;
-    neighbours.reserve(cellCount * 2);
-    for (size_t c = 0; c < cellCount; ++c) {
-        const CellKey k = table.Keys()[c];
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz)
-                    if (const int id = table.Find({k.x + dx, k.y + dy, k.z + dz}); id >= 0)
-                        neighbours.push_back(id);
-        neighbourStart[c + 1] = static_cast<int>(neighbours.size());
-    }
-
     // The surviving vertices in order, as a doubly linked list: the scan's "vertex that moved into slot j" is the
     // next survivor.
     std::vector<int> prev(n), next(n);
@@ -141,19 +167,35 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
     std::vector<int> candidates;
     for (int a = 0; a >= 0; a = next[static_cast<size_t>(a)]) {
         const auto ua = static_cast<size_t>(a);
-        const int c = cellOf[ua];
-        if (c < 0)
+        if (cellOf[ua] < 0)
             continue;
         const engine::Vector3 pa = positions[ua], na = normals[ua];
         const engine::Vector2 uva = uvs[ua];
+        const GridPlace& g = places[ua];
         candidates.clear();
-        for (int k = neighbourStart[static_cast<size_t>(c)]; k < neighbourStart[static_cast<size_t>(c) + 1]; ++k) {
-            const auto nc = static_cast<size_t>(neighbours[static_cast<size_t>(k)]);
-            for (int m = memberStart[nc]; m < memberStart[nc + 1]; ++m) {
+        const auto collect = [&](int c) {
+            const auto uc = static_cast<size_t>(c);
+            for (int m = memberStart[uc]; m < memberStart[uc + 1]; ++m) {
                 const int j = members[static_cast<size_t>(m)];
                 const auto uj = static_cast<size_t>(j);
                 if (j > a && mergedInto[uj] < 0 && WeldMatches(pa, uva, na, positions[uj], uvs[uj], normals[uj], t2))
                     candidates.push_back(j);
+            }
+        };
+        collect(cellOf[ua]);
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+            if ((dx < 0 && !(g.sides[0] & 1)) || (dx > 0 && !(g.sides[0] & 2)))
+                continue;
+            for (std::int32_t dy = -1; dy <= 1; ++dy) {
+                if ((dy < 0 && !(g.sides[1] & 1)) || (dy > 0 && !(g.sides[1] & 2)))
+                    continue;
+                for (std::int32_t dz = -1; dz <= 1; ++dz) {
+                    if ((dz < 0 && !(g.sides[2] & 1)) || (dz > 0 && !(g.sides[2] & 2)) ||
+                        (dx == 0 && dy == 0 && dz == 0))
+                        continue;
+                    if (const int c = table.Find({g.cell.x + dx, g.cell.y + dy, g.cell.z + dz}); c >= 0)
+                        collect(c);
+                }
             }
         }
         if (candidates.empty())

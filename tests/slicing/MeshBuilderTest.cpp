@@ -205,9 +205,8 @@ TEST(MeshBuilderTangentFromNormal, GivesTheInFacePartOfUpOrForward) {
         Vector3 normal;
         Vector4 tangent;
     };
-    for (const Case& c : {Case{{0, 1, 0}, {0, 0, 1, 1}}, Case{{0, -1, 0}, {0, 0, 1, 1}},
-                          Case{{0, 0, 1}, {0, 1, 0, 1}}, Case{{1, 0, 0}, {0, 1, 0, 1}},
-                          Case{{0, 0.6f, 0.8f}, {0, 0.64f, -0.48f, 1}}}) {
+    for (const Case& c : {Case{{0, 1, 0}, {0, 0, 1, 1}}, Case{{0, -1, 0}, {0, 0, 1, 1}}, Case{{0, 0, 1}, {0, 1, 0, 1}},
+                          Case{{1, 0, 0}, {0, 1, 0, 1}}, Case{{0, 0.6f, 0.8f}, {0, 0.64f, -0.48f, 1}}}) {
         SCOPED_TRACE(::testing::Message() << c.normal.x << ", " << c.normal.y << ", " << c.normal.z);
         const Vector4 t = MeshBuilder::TangentFromNormal(c.normal);
         EXPECT_NEAR(t.x, c.tangent.x, 1e-6f);

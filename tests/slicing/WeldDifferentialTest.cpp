@@ -1,7 +1,6 @@
 #include "PairwiseWeld.h"
-#include "slicing/MeshBuilder.h"
-
 #include "engine/assets/Resources.h"
+#include "slicing/MeshBuilder.h"
 
 #include <gtest/gtest.h>
 
