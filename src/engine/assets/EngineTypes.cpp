@@ -7,6 +7,7 @@
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -69,6 +70,7 @@ void RegisterEngineTypes() {
     static const bool done = [] {
         RegisterRenderTypes();
         RegisterCanvasTypes();
+        RegisterPhysicsTypes();
         return true;
     }();
     (void)done;
