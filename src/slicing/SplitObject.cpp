@@ -1,5 +1,6 @@
 #include "slicing/SplitObject.h"
 
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
@@ -65,6 +66,8 @@ bool SplitObject::CanSplit() const {
         missing = "the object is already destroyed";
     else if (!GetComponent<engine::MeshFilter>())
         missing = "no MeshFilter";
+    else if (!GetComponent<engine::MeshCollider>())
+        missing = "no MeshCollider";
     else if (!GetComponent<engine::MeshRenderer>())
         missing = "no MeshRenderer";
     else if (!GetComponent<slicing::CubeBehavior>())
@@ -312,6 +315,8 @@ void SplitObject::ApplyBuilders(std::span<const MeshBuilder* const> builders) {
             mesh->name = filter->sharedMesh->name;
         filter->SetOwnedMesh(mesh);
     }
+    if (auto* collider = GetComponent<engine::MeshCollider>())
+        collider->SetMesh(mesh);
     combined.boundsCenter = builders[0]->boundsCenter;
     combined.boundsSize = builders[0]->boundsSize;
     builder_ = std::move(combined);

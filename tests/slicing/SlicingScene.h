@@ -22,8 +22,9 @@ namespace slicing::testing {
 inline std::string SplittableComponents(const std::string& mesh, const std::string& splitFields = "",
                                         const std::string& cubeFields = "") {
     return R"([{"type": "MeshFilter", "mesh": ")" + mesh + R"("}, {"type": "MeshRenderer"},)" +
-           R"( {"type": "SplitObject")" + (splitFields.empty() ? "" : ", " + splitFields) + "}," +
-           R"( {"type": "CubeBehavior")" + (cubeFields.empty() ? "" : ", " + cubeFields) + "}]";
+           R"( {"type": "MeshCollider", "mesh": ")" + mesh + R"(", "convex": true},)" + R"( {"type": "SplitObject")" +
+           (splitFields.empty() ? "" : ", " + splitFields) + "}," + R"( {"type": "CubeBehavior")" +
+           (cubeFields.empty() ? "" : ", " + cubeFields) + "}]";
 }
 
 /// A headless world with the slicing types registered.

@@ -241,16 +241,18 @@ TEST_F(SplitObjectTest, RefusesWhatItCannotCutAndChangesNothing) {
         const char* reason;
     };
     const std::string filter = R"({"type": "MeshFilter", "mesh": "builtin:cube"})";
+    const std::string collider = R"({"type": "MeshCollider", "mesh": "builtin:cube"})";
+    const std::string rest = R"({"type": "SplitObject"}, {"type": "CubeBehavior"})";
     for (const Case& c : {
-             Case{"no renderer", "[" + filter + R"(, {"type": "SplitObject"}, {"type": "CubeBehavior"}])",
-                  "no MeshRenderer"},
-             Case{"no group behaviour", "[" + filter + R"(, {"type": "MeshRenderer"}, {"type": "SplitObject"}])",
+             Case{"no renderer", "[" + filter + ", " + collider + ", " + rest + "]", "no MeshRenderer"},
+             Case{"no collider", "[" + filter + R"(, {"type": "MeshRenderer"}, )" + rest + "]", "no MeshCollider"},
+             Case{"no group behaviour",
+                  "[" + filter + ", " + collider + R"(, {"type": "MeshRenderer"}, {"type": "SplitObject"}])",
                   "no CubeBehavior"},
-             Case{"no mesh filter", R"([{"type": "MeshRenderer"}, {"type": "SplitObject"}, {"type": "CubeBehavior"}])",
-                  "no MeshFilter"},
+             Case{"no mesh filter", "[" + collider + R"(, {"type": "MeshRenderer"}, )" + rest + "]", "no MeshFilter"},
              Case{"no mesh",
-                  R"([{"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "SplitObject"},)"
-                  R"( {"type": "CubeBehavior"}])",
+                  "[" + std::string(R"({"type": "MeshFilter"}, )") + collider + R"(, {"type": "MeshRenderer"}, )" +
+                      rest + "]",
                   "Builder is empty"},
          }) {
         SCOPED_TRACE(c.label);
