@@ -1,0 +1,85 @@
+#include "engine/canvas/EventSystem.h"
+
+#include "engine/canvas/Button.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/Graphic.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+/// Depth-first from the top of the picture: later siblings and children draw over earlier ones.
+Graphic* TopmostUnder(const Node& node, Vector2 pixels) {
+    if (node.IsDestroyed() || !node.ActiveInHierarchy())
+        return nullptr;
+    const auto& children = node.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Graphic* g = TopmostUnder(**it, pixels))
+            return g;
+    const auto graphics = node.GetComponents<Graphic>();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g->raycastTarget || !g->IsActiveAndEnabled())
+            continue;
+        if (const auto* rt = node.GetComponent<RectTransform>(); rt && rt->ContainsScreenPoint(pixels))
+            return g;
+    }
+    return nullptr;
+}
+} // namespace
+
+Graphic* EventSystem::RaycastGraphic(Vector2 pixels) const {
+    const auto canvases = Canvas::RootCanvasesInDrawOrder(world_);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (Graphic* g = TopmostUnder((*it)->GetNode(), pixels))
+            return g;
+    return nullptr;
+}
+
+Button* EventSystem::ButtonAt(Vector2 pixels) const {
+    Graphic* hit = RaycastGraphic(pixels);
+    if (!hit)
+        return nullptr;
+    for (const Node* n = &hit->GetNode(); n; n = n->Parent())
+        for (Button* b : n->GetComponents<Button>())
+            if (b->IsActiveAndEnabled())
+                return b;
+    return nullptr;
+}
+
+Button* EventSystem::PressedButton() const {
+    return pressed_.GetAlive();
+}
+
+void EventSystem::FrameUpdate() {
+    for (Canvas* c : Canvas::RootCanvasesInDrawOrder(world_))
+        c->UpdateLayout();
+
+    const Input& input = world_.GetInput();
+    const Vector2 pointer = input.PointerPosition();
+    if (input.PointerDown()) {
+        if (Button* old = pressed_.GetAlive())
+            old->SetPressed(false);
+        pressed_.Reset();
+        if (Button* b = ButtonAt(pointer); b && b->IsInteractable())
+            pressed_ = Handle<Button>(b);
+    }
+    Button* armed = pressed_.GetAlive();
+    if (!armed) {
+        pressed_.Reset();
+        return;
+    }
+    const bool over = ButtonAt(pointer) == armed;
+    if (input.PointerUp() || !input.PointerHeld()) {
+        armed->SetPressed(false);
+        pressed_.Reset();
+        // Only a release over the button that took the press clicks, and only while it still takes clicks.
+        if (over && armed->IsInteractable())
+            armed->onClick.Invoke();
+        return;
+    }
+    armed->SetPressed(over && armed->IsInteractable());
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/render/Light.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+RenderSettings::Lighting RenderSettings::Current(World& world) {
+    Lighting out;
+    out.direction = Vector3{0.3f, -1.0f, 0.6f}.Normalized();
+    out.color = Color{0.8f, 0.8f, 0.8f, 1.0f};
+    out.ambient = kDefaultAmbient;
+    for (const RenderSettings* s : world.FindComponents<RenderSettings>())
+        if (s->IsActiveAndEnabled()) {
+            out.ambient = s->ambientLight;
+            break;
+        }
+    for (const Light* l : world.FindComponents<Light>())
+        if (l->IsActiveAndEnabled()) {
+            out.direction = l->GetNode().Forward().Normalized();
+            out.color = l->color * l->intensity;
+            out.color.a = 1.0f;
+            break;
+        }
+    return out;
+}
+
+} // namespace engine

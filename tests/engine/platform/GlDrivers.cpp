@@ -1,0 +1,43 @@
+#include "GlDrivers.h"
+
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+// Mesa's drivers and the libraries under them: their allocations outlive every context by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\n"
+           "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:libglapi\n"
+           "leak:libGLdispatch\n"
+           "leak:libLLVM\n"
+           "leak:libgallium\n"
+           // SDL talks to the desktop bus under X11 (screen saver, input methods); dbus keeps its buffers.
+           "leak:libdbus-1\n";
+}
+#endif
+
+namespace engine::testing {
+
+void KeepGlDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"_dri.so", "libEGL_mesa", "libGLX_mesa", "libglapi", "libLLVM", "libgallium"})
+                if (name.find(part) != std::string::npos)
+                    static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+} // namespace engine::testing

@@ -1,0 +1,141 @@
+#include "GlDrivers.h"
+#include "RenderScene.h"
+#include "TestWorld.h"
+#include "engine/mesh/Primitives.h"
+#include "engine/platform/Backend.h"
+#include "engine/render/DrawLines.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+namespace {
+
+using platform::Backend;
+using platform::BackendKind;
+using platform::BackendOptions;
+
+/// Draws a horizontal line across the screen after the cameras, at y = 300 pixels.
+class LineDrawer final : public Component {
+public:
+    void OnRenderObject() override { DrawLines::Line(GetWorld(), {0, 300}, {360, 300}, Color::Green(), 3.0f); }
+};
+
+/// Renders through SDL's offscreen driver on Mesa, with GL 3.3 core or GLES 3.0 as CI pins them.
+class OffscreenRender : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+        setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+        BackendOptions options;
+        options.kind = BackendKind::Offscreen;
+        options.width = 360;
+        options.height = 640;
+        options.gles = GetParam();
+        std::string error;
+        backend = Backend::Create(options, &error);
+        ASSERT_NE(backend, nullptr) << error;
+        testing::KeepGlDriversLoaded();
+        backend->Attach(tw.world());
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("render-" + std::string(GetParam() ? "es" : "core") + "-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!std::getenv("KEEP_SHOTS"))
+            std::filesystem::remove_all(dir, ec);
+    }
+
+    std::string Shot(const std::string& name) {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(tw.world().GetSystem<RenderSystem>().RequestScreenshot(path));
+        tw.Step();
+        EXPECT_TRUE(std::filesystem::exists(path)) << tw.world().GetLog().Entries().size();
+        return path;
+    }
+
+    testing::TestWorld tw;
+    std::unique_ptr<Backend> backend;
+    std::filesystem::path dir;
+};
+
+TEST_P(OffscreenRender, DrawsLitMeshSpriteTextAndButtonIntoScreenshot) {
+    EXPECT_EQ(backend->UsesGles(), GetParam()) << backend->RendererDescription();
+    testing::RenderScene scene(tw.world());
+    tw.Step();
+    const auto picture = testing::Picture::Load(Shot("scene.png"));
+    EXPECT_EQ(picture.width, 360);
+    EXPECT_EQ(picture.height, 640);
+    testing::ExpectSceneDrawn(picture, scene, false);
+    EXPECT_FALSE(tw.world().GetLog().Contains("OpenGL error"));
+}
+
+TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLines) {
+    testing::RenderScene scene(tw.world());
+    World& w = tw.world();
+    // A won level re-tags the main camera: the picture must stay.
+    scene.camera->GetNode().SetTag("Untagged");
+
+    // A second camera on top, in a strip along the top of the screen.
+    Node& top = w.CreateNode("TopCamera");
+    top.SetPosition({0, 0, -10});
+    auto& topCam = top.AddComponent<Camera>();
+    topCam.depth = 1;
+    topCam.viewport = {0.0f, 0.9f, 1.0f, 0.1f};
+    topCam.backgroundColor = Color::Red();
+
+    // A half-transparent blue quad in front of the background, below the cube.
+    Node& glass = w.CreateNode("Glass");
+    glass.SetPosition({-1.5f, -1.0f, 0.0f});
+    glass.AddComponent<MeshFilter>().sharedMesh = Primitives::Quad();
+    auto blue = std::make_shared<Material>();
+    blue->color = {0.0f, 0.0f, 1.0f, 0.5f};
+    blue->lit = false;
+    glass.AddComponent<MeshRenderer>().sharedMaterials = {blue};
+
+    // A still burst of large magenta particles to the right of the glass.
+    Node& burst = w.CreateNode("Burst");
+    burst.SetPosition({1.5f, -1.0f, 0.0f});
+    auto& ps = burst.AddComponent<ParticleSystem>();
+    ps.burstCount = 5;
+    ps.startSpeed = ps.speedVariation = 0.0f;
+    ps.gravityModifier = 0.0f;
+    ps.startSize = 1.0f;
+    ps.startColor = ps.endColor = {1.0f, 0.0f, 1.0f, 1.0f};
+    ps.startLifetime = 10.0f;
+    ps.Play();
+
+    w.CreateNode("Stroke").AddComponent<LineDrawer>();
+    tw.Step();
+    const auto picture = testing::Picture::Load(Shot("cameras.png"));
+    testing::ExpectSceneDrawn(picture, scene, false);
+
+    auto expect = [&](const char* what, Vector2 at, int r, int g, int b) {
+        SCOPED_TRACE(what);
+        EXPECT_NEAR(picture.At(at, 0), r, 4);
+        EXPECT_NEAR(picture.At(at, 1), g, 4);
+        EXPECT_NEAR(picture.At(at, 2), b, 4);
+    };
+    expect("top camera", {180, 630}, 255, 0, 0);
+    const Vector3 glassPixel = scene.camera->WorldToScreenPoint(glass.Position());
+    expect("blended glass", {glassPixel.x, glassPixel.y}, 13, 13, 166);
+    const Vector3 burstPixel = scene.camera->WorldToScreenPoint(burst.Position());
+    expect("particles", {burstPixel.x, burstPixel.y}, 255, 0, 255);
+    expect("line", {20, 300}, 0, 255, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Gles30" : "Core33"; });
+
+} // namespace
+} // namespace engine
