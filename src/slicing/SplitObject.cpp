@@ -83,10 +83,10 @@ bool SplitObject::CanSplit() const {
     return false;
 }
 
-void SplitObject::Split(const engine::Plane& plane) {
+SplitPieces SplitObject::Split(const engine::Plane& plane) {
     // Checked up front so that a failed split leaves no half-made copies behind.
     if (!CanSplit())
-        return;
+        return {};
     const MeshBuilder& source = *builder_;
     Node& self = GetNode();
 
@@ -181,13 +181,14 @@ void SplitObject::Split(const engine::Plane& plane) {
         const MeshBuilder* secondParts[] = {&positive, &*cap};
         Node& second = makePiece(secondParts, slicing::SlicingStrings::SecondCappedPieceName());
         FinishSplit(first, second);
-    } else {
-        const MeshBuilder* firstParts[] = {&positive};
-        Node& first = makePiece(firstParts, slicing::SlicingStrings::FirstPlainPieceName());
-        const MeshBuilder* secondParts[] = {&negative};
-        Node& second = makePiece(secondParts, slicing::SlicingStrings::SecondPlainPieceName());
-        FinishSplit(first, second);
+        return {&first, &second};
     }
+    const MeshBuilder* firstParts[] = {&positive};
+    Node& first = makePiece(firstParts, slicing::SlicingStrings::FirstPlainPieceName());
+    const MeshBuilder* secondParts[] = {&negative};
+    Node& second = makePiece(secondParts, slicing::SlicingStrings::SecondPlainPieceName());
+    FinishSplit(first, second);
+    return {&first, &second};
 }
 
 void SplitObject::CutTriangle(MeshBuilder& loneBuilder, MeshBuilder& pairBuilder, Vector3 p, Vector3 n,

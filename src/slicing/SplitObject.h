@@ -12,6 +12,12 @@
 
 namespace SplitMesh {
 
+/// The two copies a split made, in piece order; a piece too thin to keep is already marked destroyed.
+struct SplitPieces {
+    engine::Node* first = nullptr;
+    engine::Node* second = nullptr;
+};
+
 /// Makes a mesh object splittable: Split cuts its mesh by a world plane into two halves, optionally capped, each
 /// on a new copy of the object under the object's group node; the cut object is destroyed at the end of the frame.
 ///
@@ -31,8 +37,9 @@ public:
     const slicing::MeshBuilder& Builder() const;
     void SetBuilder(slicing::MeshBuilder builder) { builder_ = std::move(builder); }
 
-    /// Cuts the object by a plane given in world space.
-    void Split(const engine::Plane& plane);
+    /// Cuts the object by a plane given in world space. Gives the new pieces (none when the split was refused);
+    /// they are valid until the end of the frame unless kept as handles.
+    SplitPieces Split(const engine::Plane& plane);
 
     /// Cuts one triangle whose vertex `lone` is alone on its side of the local plane (p, n): adds the two cut
     /// vertices and one triangle to loneBuilder, the two cut vertices and two triangles to pairBuilder. The

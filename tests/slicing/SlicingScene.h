@@ -27,6 +27,20 @@ inline std::string SplittableComponents(const std::string& mesh, const std::stri
            (cubeFields.empty() ? "" : ", " + cubeFields) + "}]";
 }
 
+/// Volume enclosed by a mesh whose triangles face outward, in its own units; a hole or a flipped face shows as a
+/// wrong value.
+inline double EnclosedVolume(const engine::Mesh& m) {
+    const auto idx = m.GetAllTriangles();
+    double v = 0.0;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const engine::Vector3 a = m.Vertices()[static_cast<size_t>(idx[t])];
+        const engine::Vector3 b = m.Vertices()[static_cast<size_t>(idx[t + 1])];
+        const engine::Vector3 c = m.Vertices()[static_cast<size_t>(idx[t + 2])];
+        v += static_cast<double>(engine::Vector3::Dot(a, engine::Vector3::Cross(b, c)));
+    }
+    return v / 6.0;
+}
+
 /// A headless world with the slicing types registered.
 class SlicingTest : public ::testing::Test {
 protected:

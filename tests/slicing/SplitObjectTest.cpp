@@ -18,24 +18,12 @@ using engine::Vector3;
 using engine::Vector4;
 using SplitMesh::SplitObject;
 
-/// Volume enclosed by a mesh whose triangles face outward; a hole or a flipped face shows as a wrong value.
-double EnclosedVolume(const Mesh& m) {
-    const auto idx = m.GetAllTriangles();
-    double v = 0.0;
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const Vector3 a = m.Vertices()[static_cast<size_t>(idx[t])], b = m.Vertices()[static_cast<size_t>(idx[t + 1])],
-                      c = m.Vertices()[static_cast<size_t>(idx[t + 2])];
-        v += static_cast<double>(Vector3::Dot(a, Vector3::Cross(b, c)));
-    }
-    return v / 6.0;
-}
-
 class SplitObjectTest : public testing::SlicingTest {};
 
 TEST_F(SplitObjectTest, CubeCutAtZPointOneGivesTwoClosedPiecesWithFacingCaps) {
     Node& cube = LoadObject("Cube", "builtin:cube", R"("capUvRect": [0.5, 0.25, 0.5, 0.5])");
     tw.Step();
-    ASSERT_NEAR(EnclosedVolume(MeshOf(cube)), 1.0, 1e-5);
+    ASSERT_NEAR(testing::EnclosedVolume(MeshOf(cube)), 1.0, 1e-5);
 
     Splitter(cube).Split(Plane(Vector3(0, 0, 1), Vector3(0, 0, 0.1f)));
 
@@ -63,7 +51,7 @@ TEST_F(SplitObjectTest, CubeCutAtZPointOneGivesTwoClosedPiecesWithFacingCaps) {
         SCOPED_TRACE(e.piece->Name());
         const Mesh& m = MeshOf(*e.piece);
         EXPECT_EQ(m.SubMeshCount(), 1);
-        EXPECT_NEAR(EnclosedVolume(m), e.volume, 1e-5);
+        EXPECT_NEAR(testing::EnclosedVolume(m), e.volume, 1e-5);
         for (const Vector3& v : m.Vertices())
             EXPECT_GE((0.1f - v.z) * e.capFacing, -1e-6f);
 
@@ -127,7 +115,8 @@ TEST_F(SplitObjectTest, PieceOrderDependsOnCaps) {
         EXPECT_LT(secondZ * c.firstCentreSign, 0.0f);
         // Without caps the halves stay open: a cube face is missing from each.
         EXPECT_EQ(MeshOf(first).GetAllTriangles().size() % 3, 0u);
-        EXPECT_EQ(std::fabs(EnclosedVolume(MeshOf(first)) - (c.firstCentreSign > 0 ? 0.4 : 0.6)) < 1e-5, c.caps);
+        EXPECT_EQ(std::fabs(testing::EnclosedVolume(MeshOf(first)) - (c.firstCentreSign > 0 ? 0.4 : 0.6)) < 1e-5,
+                  c.caps);
     }
 }
 
@@ -143,7 +132,7 @@ TEST_F(SplitObjectTest, TwoSubMeshesBecomeOne) {
     Splitter(cube).Split(Plane(Vector3(1, 0, 0), Vector3(0.2f, 0, 0)));
     for (Node* piece : {Groups()[0]->GetChild(0), Groups()[0]->GetChild(1)}) {
         EXPECT_EQ(MeshOf(*piece).SubMeshCount(), 1);
-        EXPECT_NEAR(std::fabs(EnclosedVolume(MeshOf(*piece))),
+        EXPECT_NEAR(std::fabs(testing::EnclosedVolume(MeshOf(*piece))),
                     piece->Name() == SlicingStrings::FirstCappedPieceName() ? 0.7 : 0.3, 1e-5);
     }
     // The shared mesh itself is never changed by a split.
