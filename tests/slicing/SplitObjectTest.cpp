@@ -1,5 +1,6 @@
 #include "SlicingScene.h"
 #include "engine/mesh/Primitives.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST_F(SplitObjectTest, CubeCutAtZPointOneGivesTwoClosedPiecesWithFacingCaps) {
         SCOPED_TRACE(e.piece->Name());
         const Mesh& m = MeshOf(*e.piece);
         EXPECT_EQ(m.SubMeshCount(), 1);
+        EXPECT_EQ(e.piece->GetComponent<engine::MeshCollider>()->GetMesh().get(), &m);
         EXPECT_NEAR(testing::EnclosedVolume(m), e.volume, 1e-5);
         for (const Vector3& v : m.Vertices())
             EXPECT_GE((0.1f - v.z) * e.capFacing, -1e-6f);
