@@ -1,10 +1,13 @@
 // Slicing on closed unit UV spheres of L slices and S stacks (2·L·(S − 1) triangles): a capped split through the
-// centre, and the vertex weld against the plain pairwise scan it reproduces. Prints one line per case:
-// "name triangles median_ms".
+// centre (both halves, from Split to the two new meshes), the physics engine's collider build for those two pieces
+// (convex, as dynamic pieces get), and the vertex weld against the plain pairwise scan it reproduces. Prints one
+// line per case: "name triangles median_ms".
 
 #include "PairwiseWeld.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/mesh/Primitives.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
@@ -50,6 +53,7 @@ engine::Node& MakeSplittable(engine::World& world, const std::shared_ptr<engine:
     engine::Node& node = world.CreateNode("Sphere");
     node.AddComponent<engine::MeshFilter>().sharedMesh = mesh;
     node.AddComponent<engine::MeshRenderer>();
+    node.AddComponent<engine::MeshCollider>().SetConvex(true);
     node.AddComponent<SplitMesh::SplitObject>().SetBuilder(builder);
     node.AddComponent<slicing::CubeBehavior>();
     return node;
@@ -68,6 +72,23 @@ void SplitCapped(benchmark::State& state, SphereSize size) {
         state.PauseTiming();
         world.Clear();
         state.ResumeTiming();
+    }
+    state.counters["triangles"] = size.Triangles();
+}
+
+void BuildPieceColliders(benchmark::State& state, SphereSize size) {
+    engine::World world;
+    const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
+    const slicing::MeshBuilder builder(*mesh);
+    engine::Node& node = MakeSplittable(world, mesh, builder);
+    const SplitMesh::SplitPieces pieces = node.GetComponent<SplitMesh::SplitObject>()->Split(CentrePlane());
+    const engine::Mesh& first = *pieces.first->GetComponent<engine::MeshFilter>()->sharedMesh;
+    const engine::Mesh& second = *pieces.second->GetComponent<engine::MeshFilter>()->sharedMesh;
+    for (auto _ : state) {
+        auto a = engine::PhysicsWorld::BakeMesh(first, true);
+        auto b = engine::PhysicsWorld::BakeMesh(second, true);
+        benchmark::DoNotOptimize(a.get());
+        benchmark::DoNotOptimize(b.get());
     }
     state.counters["triangles"] = size.Triangles();
 }
@@ -115,6 +136,8 @@ int main(int argc, char** argv) {
     };
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("split_capped", SplitCapped, size));
+    for (const SphereSize size : kSizes)
+        configure(benchmark::RegisterBenchmark("collider_build", BuildPieceColliders, size));
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("weld", Weld, size, false));
     // The pairwise scan takes seconds at 20,000 triangles: one iteration per repetition.

@@ -56,7 +56,7 @@ public:
     /// Merges vertex j into an earlier vertex a when positions and uvs lie closer than `threshold` and the normals'
     /// dot product exceeds 0.999. The result is that of a pairwise scan over a = 0, 1, … and j = a + 1, a + 2, …
     /// which after a merge skips the vertex that moved into slot j; a spatial hash keeps it near linear. Degenerate
-    /// triangles stay. Does nothing when uvs or normals are fewer than the vertices.
+    /// triangles stay. Does nothing when uvs, normals or tangents are fewer than the vertices.
     void WeldVertices(float threshold);
 
     /// A tangent for a flat face with this normal: the part of the world up axis (or forward, for an up normal)
