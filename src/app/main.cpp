@@ -5,6 +5,8 @@
 #include "engine/assets/Replay.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/platform/Backend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
@@ -53,12 +55,6 @@ std::shared_ptr<engine::KeyValueStore> OpenStore(const std::string& dataDir, eng
     return store;
 }
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 int Run(app::Options o) {
     engine::Replay replay;
     if (!o.replayPath.empty()) {
@@ -74,25 +70,43 @@ int Run(app::Options o) {
             o.frames = static_cast<int>(replay.frameCount);
         o.headless = true;
     }
-    if (!o.headless && !HasDisplay()) {
+    if (!o.headless && !engine::platform::Backend::HasDisplay()) {
         std::fprintf(stderr, "cargorun: no display found; run without a window with: cargorun --headless\n");
         return 1;
     }
-    if (!o.headless) {
-        std::fprintf(stderr, "cargorun: this build has no window backend yet; run with --headless\n");
-        return 1;
-    }
-    if (o.frames < 0)
+    if (o.headless && o.frames < 0)
         o.frames = 600;
 
     engine::WorldOptions wo;
     wo.seed = o.seed;
-    wo.deterministicClock = true;
+    // Headless runs are exact: the clock follows the fixed frame time. Windowed runs follow the wall clock.
+    wo.deterministicClock = o.headless;
     engine::World world(wo);
     world.GetLog().SetEcho(true);
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
     world.Platform().dataFolder = dataDir;
     world.SetStore(OpenStore(dataDir, world.GetLog()));
+
+    // A window when playing; the offscreen driver when a headless run must still render a screenshot.
+    std::unique_ptr<engine::platform::Backend> backend;
+    if (!o.headless || !o.screenshotPath.empty()) {
+        std::string error;
+        engine::platform::BackendOptions bo;
+        bo.kind = o.headless ? engine::platform::BackendKind::Offscreen : engine::platform::BackendKind::Window;
+        if (o.headless) {
+            bo.width = world.Platform().screenWidth;
+            bo.height = world.Platform().screenHeight;
+            bo.vsync = false;
+        }
+        backend = engine::platform::Backend::Create(bo, &error);
+        if (!backend) {
+            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
+            return 1;
+        }
+        backend->Attach(world);
+        if (o.headless)
+            backend->SetInputEnabled(false);
+    }
 
     const auto loaded = engine::SceneLoader::LoadScene(world, o.scene);
     if (!loaded.ok) {
@@ -107,8 +121,14 @@ int Run(app::Options o) {
         replay.frameSeconds = o.dt;
         replay.RecordFrom(world);
     }
-    for (int f = 0; f < o.frames; ++f)
-        world.Step(o.dt);
+    bool screenshotRequested = false;
+    for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
+        if (backend && !backend->PumpEvents(world))
+            break;
+        if (!o.screenshotPath.empty() && f + 1 == o.frames)
+            screenshotRequested = world.GetSystem<engine::RenderSystem>().RequestScreenshot(o.screenshotPath);
+        world.Step(o.headless ? o.dt : backend->FrameSeconds());
+    }
 
     int status = 0;
     if (!o.recordPath.empty()) {
@@ -126,8 +146,8 @@ int Run(app::Options o) {
             status = 1;
         }
     }
-    if (!o.screenshotPath.empty()) {
-        std::fprintf(stderr, "cargorun: --screenshot needs a renderer, which this build lacks\n");
+    if (!o.screenshotPath.empty() && !screenshotRequested) {
+        std::fprintf(stderr, "cargorun: no screenshot was taken (it needs --frames and a renderer)\n");
         status = 1;
     }
     world.GetStore().Checkpoint();

@@ -87,6 +87,24 @@ TEST(CommandLine, ValidateReportsTheFirstProblemOfEachFile) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, HeadlessScreenshotRendersOffscreenAtScreenSize) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cargorun-shot-" + std::to_string(::getpid()));
+    const std::string shot = (dir / "shot.png").string();
+    const Outcome o = RunCargorun("--headless --scene example --frames 3 --screenshot " + shot);
+    ASSERT_EQ(o.status, 0) << o.output;
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in) << "no PNG written";
+    EXPECT_EQ(header[1], 'P');
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 1080);
+    EXPECT_EQ(be32(20), 1920);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, UnknownSceneFailsClearly) {
     const Outcome o = RunCargorun("--headless --scene ../../etc/passwd --frames 1");
     EXPECT_EQ(o.status, 1);

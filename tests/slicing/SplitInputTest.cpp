@@ -185,9 +185,10 @@ TEST_F(SplitInputTest, RefusesStrokesItCannotMeasure) {
         tw.world().GetLog().Clear();
         LoadScene({{"Box", {0, 0, 0}, {1, 1, 1}}}, c.fields);
         if (c.beforeFirstRender) {
-            // Down and up within the very first frame, before anything was rendered.
-            tw.input().PushTouch(0, TouchPhase::Began, {200, 960});
-            tw.input().PushTouch(0, TouchPhase::Ended, {200, 960});
+            // A click within the very first frame, before anything was rendered (a touch that lifts at once ends
+            // only in the next frame).
+            tw.SetPointer({200, 960}, true);
+            tw.ReleasePointer();
             tw.Step();
         } else {
             tw.Step();

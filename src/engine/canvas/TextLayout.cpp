@@ -93,7 +93,8 @@ TextLayout TextLayout::Build(Font& font, std::string_view utf8, int fontSize, Te
     size_t start = 0;
     while (start <= text.size()) {
         const size_t nl = text.find(U'\n', start);
-        const std::u32string paragraph = text.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
+        const std::u32string paragraph =
+            text.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
         std::u32string current;
         size_t i = 0;
         while (i <= paragraph.size()) {

@@ -126,7 +126,27 @@ const std::vector<InputEvent>& Input::BeginFrame() {
     }
     latched_.swap(pending_);
     pending_.clear();
-    for (const auto& e : latched_) {
+    // A touch has one phase per frame: a finger that lifts in the frame it touched down ends next frame, so that the
+    // press is still seen. Its later events wait with it, in order, and leave this frame's record for the next one's.
+    std::vector<int> deferredFingers;
+    size_t kept = 0;
+    for (size_t n = 0; n < latched_.size(); ++n) {
+        const InputEvent e = latched_[n];
+        const bool touch = e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::TouchMove ||
+                           e.type == InputEvent::Type::TouchUp;
+        if (touch) {
+            bool defer = std::find(deferredFingers.begin(), deferredFingers.end(), e.code) != deferredFingers.end();
+            if (!defer && e.type == InputEvent::Type::TouchUp)
+                defer = std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
+                    return t.fingerId == e.code && t.phase == TouchPhase::Began;
+                });
+            if (defer) {
+                deferredFingers.push_back(e.code);
+                pending_.push_back(e);
+                continue;
+            }
+        }
+        latched_[kept++] = e;
         switch (e.type) {
         case InputEvent::Type::Key:
         case InputEvent::Type::MouseButton: {
@@ -176,6 +196,7 @@ const std::vector<InputEvent>& Input::BeginFrame() {
             break;
         }
     }
+    latched_.resize(kept);
     return latched_;
 }
 

@@ -71,7 +71,11 @@ public:
     Vector2 MousePosition() const { return mousePosition_; }
     Vector2 MouseDelta() const { return mouseDelta_; }
     int TouchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    /// The touch at `index`; an index out of range reads as an ended touch at the origin.
+    const Touch& GetTouch(int index) const {
+        static const Touch none{-1, {}, {}, TouchPhase::Ended};
+        return index >= 0 && index < TouchCount() ? touches_[static_cast<size_t>(index)] : none;
+    }
     const std::vector<Touch>& Touches() const { return touches_; }
 
     /// The primary pointer: the first touch on a touch screen, else the left mouse button.

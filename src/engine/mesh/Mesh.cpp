@@ -34,6 +34,31 @@ Mesh& Mesh::operator=(const Mesh& other) {
     return *this;
 }
 
+Mesh::Mesh(Mesh&& other) noexcept
+    : name(std::move(other.name)), id_(other.id_), version_(other.version_), vertices_(std::move(other.vertices_)),
+      uv_(std::move(other.uv_)), normals_(std::move(other.normals_)), tangents_(std::move(other.tangents_)),
+      indices_(std::move(other.indices_)), subMeshes_(std::move(other.subMeshes_)), bounds_(other.bounds_) {
+    other.id_ = NextId();
+    other.Clear();
+}
+
+Mesh& Mesh::operator=(Mesh&& other) noexcept {
+    if (this != &other) {
+        name = std::move(other.name);
+        vertices_ = std::move(other.vertices_);
+        uv_ = std::move(other.uv_);
+        normals_ = std::move(other.normals_);
+        tangents_ = std::move(other.tangents_);
+        indices_ = std::move(other.indices_);
+        subMeshes_ = std::move(other.subMeshes_);
+        bounds_ = other.bounds_;
+        MarkChanged();
+        other.id_ = NextId();
+        other.Clear();
+    }
+    return *this;
+}
+
 void Mesh::SetVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
     MarkChanged();

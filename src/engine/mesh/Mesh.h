@@ -39,8 +39,9 @@ public:
     Mesh();
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
-    Mesh(Mesh&&) = default;
-    Mesh& operator=(Mesh&&) = default;
+    /// The moved-from mesh is left empty with an identifier of its own, so no two live meshes share one.
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
 
     /// Unique for the process; a copy gets a new one.
     std::uint64_t Id() const { return id_; }

@@ -46,6 +46,7 @@ struct Backend::Impl {
     int drawableWidth = 0, drawableHeight = 0;
     int windowWidth = 1, windowHeight = 1;
     bool quit = false;
+    bool inputEnabled = true;
     bool glErrorLogged = false;
     std::int64_t framesRendered = 0;
     std::map<SDL_FingerID, int> fingers;
@@ -231,7 +232,7 @@ bool Backend::Impl::Open(std::string* error) {
     device = std::make_shared<Device>(this);
 
     const char* overrideModel = std::getenv("CARGORUN_DEVICE_MODEL");
-    deviceModel = !options.deviceModel.empty()              ? options.deviceModel
+    deviceModel = !options.deviceModel.empty()                ? options.deviceModel
                   : overrideModel && overrideModel[0] != '\0' ? std::string(overrideModel)
                                                               : PlatformDeviceModel();
     UpdateDrawable();
@@ -266,6 +267,10 @@ void Backend::Impl::ReleaseEverything(World& w) {
 
 void Backend::Impl::Handle(const SDL_Event& e, World& w) {
     Input& input = w.GetInput();
+    const bool isInput = (e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE) ||
+                         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    if (isInput && !inputEnabled)
+        return;
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -307,7 +312,7 @@ void Backend::Impl::Handle(const SDL_Event& e, World& w) {
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             break;
-        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+        const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
                            : e.button.button == SDL_BUTTON_RIGHT  ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                   : -1;
@@ -382,6 +387,8 @@ void Backend::Impl::Drain(World& w) {
 }
 
 void Backend::Impl::FrameInput(Input& input) {
+    if (!inputEnabled)
+        return;
     bool lock = false;
     if (input.TakePointerLockRequest(lock))
         SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
@@ -532,6 +539,10 @@ bool Backend::UsesGles() const {
 
 std::int64_t Backend::FramesRendered() const {
     return impl_->framesRendered;
+}
+
+void Backend::SetInputEnabled(bool enabled) {
+    impl_->inputEnabled = enabled;
 }
 
 void Backend::SetOnBackground(std::function<void()> handler) {

@@ -74,6 +74,11 @@ public:
     bool UsesGles() const;
     /// Frames drawn so far (frames skipped in the background do not count).
     std::int64_t FramesRendered() const;
+    /// Replays and autoplay drive the input themselves: while false the window's keys, pointer and touches are
+    /// dropped (quit, resize and the background still work). Install the replay's input source after Attach and
+    /// keep calling PumpEvents.
+    void SetInputEnabled(bool enabled);
+
     /// Code to run when the application goes to the background, from SDL's event watch (on phones that is another
     /// thread; keep it short). Attach installs a settings checkpoint.
     void SetOnBackground(std::function<void()> handler);

@@ -68,7 +68,8 @@ public:
 
     // Every device that rumbles rumbles for any length, so the fallback pattern is never needed; a rumble has no
     // sharpness.
-    void StartContinuous(float intensity, float /*sharpness*/, float durationSeconds, HapticType /*fallback*/) override {
+    void StartContinuous(float intensity, float /*sharpness*/, float durationSeconds,
+                         HapticType /*fallback*/) override {
         Open();
         const Uint32 ms = durationSeconds > 0.0f ? static_cast<Uint32>(durationSeconds * 1000.0f) : SDL_HAPTIC_INFINITY;
         Play(std::clamp(intensity, 0.0f, 1.0f), ms);

@@ -19,7 +19,9 @@ constexpr std::array<int, 9> kExtraCodePoints{0x2013, 0x2014, 0x2018, 0x2019, 0x
 struct Font::Impl {
     std::string bytes;
     stbtt_fontinfo info{};
-    float ScaleFor(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize)); }
+    float ScaleFor(int pixelSize) const {
+        return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
+    }
 };
 
 const Glyph& FontAtlas::Find(char32_t codePoint) const {
@@ -92,8 +94,13 @@ bool Font::Bake(int pixelSize, FontAtlas* out) {
     std::array<stbtt_pack_range, 3> ranges{};
     ranges[0] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 32, nullptr, 95, ascii.data(), 0, 0};
     ranges[1] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 160, nullptr, 96, latin.data(), 0, 0};
-    ranges[2] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 0, extraCodes.data(),
-                 static_cast<int>(extraCodes.size()), extra.data(), 0, 0};
+    ranges[2] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)),
+                 0,
+                 extraCodes.data(),
+                 static_cast<int>(extraCodes.size()),
+                 extra.data(),
+                 0,
+                 0};
 
     // Grow the atlas until every glyph fits (about 200 glyphs of up to pixelSize² each).
     for (int side = 128; side <= 4096; side *= 2) {

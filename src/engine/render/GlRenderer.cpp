@@ -236,8 +236,8 @@ bool GlRenderer::RestoreContext(ProcLoader loader, std::string* error) {
 }
 
 GLuint GlRenderer::Impl::CompileProgram(const char* vertex, const char* fragment, std::string* error) {
-    const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                    : "#version 330 core\n";
+    const std::string header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     auto compile = [&](GLenum kind, const char* body) -> GLuint {
         const GLuint s = gl.CreateShader(kind);
         const std::string source = header + body;
@@ -563,23 +563,27 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
     }
     for (const SpriteRenderer* sr : world.FindComponents<SpriteRenderer>())
         if (sr->IsActiveAndEnabled() && sr->color.a > 0.0f)
-            blended.push_back({BlendKind::Sprite, sr->sortingOrder,
-                               Vector3::Dot(sr->GetNode().Position() - camPos, camForward), {}, sr, nullptr});
+            blended.push_back({BlendKind::Sprite,
+                               sr->sortingOrder,
+                               Vector3::Dot(sr->GetNode().Position() - camPos, camForward),
+                               {},
+                               sr,
+                               nullptr});
     for (const ParticleSystem* ps : world.FindComponents<ParticleSystem>())
         if (ps->IsActiveAndEnabled() && ps->ParticleCount() > 0) {
             Vector3 centre;
             for (const auto& p : ps->Particles())
                 centre += p.position;
             centre = centre * (1.0f / static_cast<float>(ps->ParticleCount()));
-            blended.push_back(
-                {BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, ps});
+            blended.push_back({BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, ps});
         }
 
     // Opaque meshes: one instanced draw per mesh, sub-mesh, texture and lighting mode.
     auto key = [](const MeshItem& m) {
         return std::make_tuple(m.gpu, m.subMesh, m.material->texture.get(), m.material->lit, m.mirrored);
     };
-    std::stable_sort(opaque.begin(), opaque.end(), [&](const MeshItem& a, const MeshItem& b) { return key(a) < key(b); });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](const MeshItem& a, const MeshItem& b) { return key(a) < key(b); });
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
@@ -662,7 +666,8 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
             const auto p = b.sprite->WorldCorners();
             const auto t = b.sprite->TextureCoordinates();
             const Color c = b.sprite->color;
-            quad = {{p[0], t[0], c}, {p[1], t[1], c}, {p[2], t[2], c}, {p[0], t[0], c}, {p[2], t[2], c}, {p[3], t[3], c}};
+            quad = {{p[0], t[0], c}, {p[1], t[1], c}, {p[2], t[2], c},
+                    {p[0], t[0], c}, {p[2], t[2], c}, {p[3], t[3], c}};
             DrawColorTriangles(quad, b.sprite->sprite ? b.sprite->sprite->texture : nullptr, false);
         } else {
             for (const auto& p : b.particles->Particles()) {

@@ -155,8 +155,14 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         }
     }
     MarkPoseDirty();
+    // A doomed node moved out of its doomed subtree must still be freed at the end of the frame.
+    if (IsDestroyed())
+        world_->doomedNodes_.emplace_back(*this);
     if (wasActive != ActiveInHierarchy() && activeSelf_)
         SetHierarchyActive(wasActive);
+    // A doomed parent frees its children at the end of the frame: the subtree goes with it.
+    if (parent && parent->IsDestroyed() && !IsDestroyed())
+        world_->MarkSubtreeDestroyed(*this);
 }
 
 void Node::MarkPoseDirty() {
@@ -246,9 +252,11 @@ void Node::SetPose(Vector3 p, Quaternion q) {
 }
 
 Vector3 Node::InverseTransformPoint(Vector3 p) const {
-    // Undo translation, rotation and scale in turn; avoids a general inverse for the common case.
-    const Vector3 local = Quaternion::Inverse(Rotation()) * (p - Position());
-    const Vector3 s = LossyScale();
+    // Undo each level's translation, rotation and scale from the root down. A single world rotation and lossy
+    // scale would be wrong under an unevenly scaled ancestor above a turn; a zero scale loses only its own axis.
+    const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Vector3 local = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
+    const Vector3 s = localScale_;
     return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
 }
 

@@ -23,6 +23,7 @@ World::~World() {
 }
 
 void World::Clear() {
+    assert(!stepping_ && "World::Clear inside a frame; destroy the roots instead");
     for (const auto& r : roots_)
         if (!r->IsDestroyed())
             MarkSubtreeDestroyed(*r);
@@ -73,6 +74,9 @@ Node& World::CreateNode(std::string name, Node* parent) {
     if (parent) {
         node->parent_ = parent;
         parent->children_.push_back(std::move(node));
+        // It will be freed with its parent at the end of the frame, so it is doomed from the start.
+        if (parent->IsDestroyed())
+            ref.MarkDestroyed();
     } else {
         roots_.push_back(std::move(node));
     }
@@ -133,6 +137,11 @@ void World::MarkComponentDestroyed(Component& c) {
 }
 
 void World::Register(Component& c) {
+    if (c.node_->IsDestroyed()) {
+        // Added to a node that is freed at the end of this frame: it never runs, and is never listed to run.
+        MarkComponentDestroyed(c);
+        return;
+    }
     components_.push_back(&c);
     pendingStart_.push_back(&c);
     if (c.node_->ActiveInHierarchy())
@@ -276,6 +285,7 @@ RoutineId World::AddRoutine(Component& owner, Routine routine) {
     slot->id = ++lastRoutineId_;
     slot->owner = Handle<Component>(owner);
     slot->routine = std::move(routine);
+    slot->startFrame = time_.frameCount;
     RoutineSlot& ref = *slot;
     routines_.push_back(std::move(slot));
     ++resumingRoutines_;
@@ -301,7 +311,7 @@ void World::ResumeRoutines() {
     ++resumingRoutines_;
     for (size_t i = 0; i < count; ++i) {
         RoutineSlot* s = routines_[i].get();
-        if (s->id == 0)
+        if (s->id == 0 || s->startFrame == time_.frameCount)
             continue;
         Component* owner = s->owner.Get();
         if (!owner || owner->IsDestroyed() || !owner->GetNode().ActiveInHierarchy()) {
@@ -356,6 +366,8 @@ void World::FlushDestroyed() {
 }
 
 void World::Step(float frameSeconds) {
+    assert(!stepping_ && "World::Step called from inside a frame");
+    stepping_ = true;
     const float dt = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -428,6 +440,7 @@ void World::Step(float frameSeconds) {
 
     // 8. Deferred destruction.
     FlushDestroyed();
+    stepping_ = false;
 }
 
 void World::Run(int frames, float frameSeconds) {

@@ -108,7 +108,8 @@ public:
     /// Frees a subtree at once, unseen: for loaders refusing a file whose components have not woken yet.
     void DiscardUnawakened(Node& root);
 
-    /// Frees everything now (scene change). Handles to old objects read as empty afterwards.
+    /// Frees everything now (scene change). Handles to old objects read as empty afterwards. Not from inside a
+    /// frame: callbacks would free themselves while they run.
     void Clear();
 
     int LiveComponentCount() const { return static_cast<int>(components_.size()); }
@@ -121,6 +122,8 @@ private:
         RoutineId id;
         Handle<Component> owner;
         Routine routine;
+        /// The frame that started it; it already ran up to its first pause then, so it waits for the next one.
+        std::int64_t startFrame;
     };
 
     void Register(Component& c);
@@ -159,6 +162,7 @@ private:
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     int resumingRoutines_ = 0;
+    bool stepping_ = false;
     RoutineId lastRoutineId_ = 0;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;

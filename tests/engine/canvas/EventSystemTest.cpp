@@ -1,9 +1,10 @@
+#include "engine/canvas/EventSystem.h"
+
 #include "TestWorld.h"
 #include "engine/canvas/Button.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/CanvasDrawList.h"
 #include "engine/canvas/CanvasScaler.h"
-#include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"

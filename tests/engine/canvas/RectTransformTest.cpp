@@ -1,7 +1,8 @@
+#include "engine/canvas/RectTransform.h"
+
 #include "TestWorld.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/CanvasScaler.h"
-#include "engine/canvas/RectTransform.h"
 #include "engine/scene/World.h"
 
 #include <gtest/gtest.h>

@@ -59,16 +59,13 @@ TEST_P(TextAlignment, PlacesTheTextOnTheRequestedSides) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, TextAlignment,
-                         ::testing::Values(AlignmentCase{TextAnchor::LowerLeft, 0, 0},
-                                           AlignmentCase{TextAnchor::LowerCenter, 1, 0},
-                                           AlignmentCase{TextAnchor::LowerRight, 2, 0},
-                                           AlignmentCase{TextAnchor::MiddleLeft, 0, 1},
-                                           AlignmentCase{TextAnchor::MiddleCenter, 1, 1},
-                                           AlignmentCase{TextAnchor::MiddleRight, 2, 1},
-                                           AlignmentCase{TextAnchor::UpperLeft, 0, 2},
-                                           AlignmentCase{TextAnchor::UpperCenter, 1, 2},
-                                           AlignmentCase{TextAnchor::UpperRight, 2, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, TextAlignment,
+    ::testing::Values(AlignmentCase{TextAnchor::LowerLeft, 0, 0}, AlignmentCase{TextAnchor::LowerCenter, 1, 0},
+                      AlignmentCase{TextAnchor::LowerRight, 2, 0}, AlignmentCase{TextAnchor::MiddleLeft, 0, 1},
+                      AlignmentCase{TextAnchor::MiddleCenter, 1, 1}, AlignmentCase{TextAnchor::MiddleRight, 2, 1},
+                      AlignmentCase{TextAnchor::UpperLeft, 0, 2}, AlignmentCase{TextAnchor::UpperCenter, 1, 2},
+                      AlignmentCase{TextAnchor::UpperRight, 2, 2}));
 
 TEST_F(TextLayoutTest, WrapsBetweenWordsAndBreaksAtNewlines) {
     const TextLayout t =
@@ -87,13 +84,16 @@ TEST_F(TextLayoutTest, WrapsBetweenWordsAndBreaksAtNewlines) {
 }
 
 TEST_F(TextLayoutTest, AWordWiderThanTheAreaKeepsItsLine) {
-    const TextLayout t = TextLayout::Build(*font, "Congratulations", 60, TextAnchor::MiddleCenter, {0, 0, 50, 50}, 1.0f);
+    const TextLayout t =
+        TextLayout::Build(*font, "Congratulations", 60, TextAnchor::MiddleCenter, {0, 0, 50, 50}, 1.0f);
     EXPECT_EQ(t.lines, std::vector<std::string>{"Congratulations"});
 }
 
 TEST_F(TextLayoutTest, DecodesUtf8AndDrawsLatinOneAndTheEuro) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), std::u32string(U"a\u00E9\u20AC"));
-    EXPECT_EQ(DecodeUtf8("\xFF" "b"), std::u32string(U"\uFFFDb"));
+    EXPECT_EQ(DecodeUtf8("\xFF"
+                         "b"),
+              std::u32string(U"\uFFFDb"));
     EXPECT_EQ(DecodeUtf8("\xC3"), std::u32string(U"\uFFFD"));
     const TextLayout t = TextLayout::Build(*font, "\xC3\xA9\xE2\x82\xAC", 40, TextAnchor::MiddleCenter, area, 1.0f);
     EXPECT_EQ(t.glyphs.size(), 2u);

@@ -201,10 +201,24 @@ TEST_F(BackendEvents, BackgroundStopsDrawingAndCheckpointsSettingsUntilForegroun
     tw.Step(3);
     EXPECT_EQ(backend->FramesRendered(), drawn) << "no frame is drawn in the background";
 
+    backend->FrameSeconds();
+    SDL_Delay(300);
     Push(App(SDL_APP_DIDENTERFOREGROUND));
+    EXPECT_LT(backend->FrameSeconds(), 0.2f) << "the time in the background is not frame time";
     EXPECT_TRUE(backend->PumpEvents(tw.world()));
     tw.Step();
     EXPECT_EQ(backend->FramesRendered(), drawn + 1);
+}
+
+TEST_F(BackendEvents, ReplaysSwitchTheWindowsInputOff) {
+    backend->SetInputEnabled(false);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 60, 50));
+    Push(Key(SDL_KEYDOWN, SDLK_p));
+    tw.Step();
+    EXPECT_FALSE(tw.input().GetMouseButton(0));
+    EXPECT_FALSE(tw.input().GetKey(KeyCode::P));
+    Push(App(SDL_QUIT));
+    EXPECT_FALSE(backend->PumpEvents(tw.world())) << "closing the window still works";
 }
 
 TEST_F(BackendEvents, QuitEndsThePump) {

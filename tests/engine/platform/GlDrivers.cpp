@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #include <dlfcn.h>
 #include <link.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
 
 // Mesa's drivers and the libraries under them: their allocations outlive every context by design.
 extern "C" const char* __lsan_default_suppressions() {
@@ -21,10 +24,32 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// llvmpipe draws on its own threads with locks the sanitizer cannot see into: leave the driver's threads to it.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:_dri.so\n"
+           "called_from_lib:libLLVM\n"
+           "called_from_lib:libEGL_mesa\n"
+           "called_from_lib:libGLX_mesa\n"
+           "called_from_lib:libglapi\n"
+           // Xlib and GLX take their display locks in orders of their own.
+           "deadlock:libX11.so\n"
+           "deadlock:libGLX.so\n"
+           // Display locks taken inside the driver and released by Xlib look unbalanced from outside.
+           "mutex:libX11.so\n"
+           "mutex:libxcb.so\n"
+           "mutex:libXext.so\n"
+           "mutex:libOpenGL.so\n"
+           "mutex:libGLX.so\n"
+           "mutex:libSDL2\n"
+           "race:swrast_dri.so\n";
+}
+#endif
+
 namespace engine::testing {
 
 void KeepGlDriversLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* out) {

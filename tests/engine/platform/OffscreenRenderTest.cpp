@@ -1,6 +1,9 @@
 #include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/DrawLines.h"
@@ -115,6 +118,55 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     ps.startLifetime = 10.0f;
     ps.Play();
 
+    // An unlit quad textured half white, half black, left of the burst's row.
+    Node& poster = w.CreateNode("Poster");
+    poster.SetPosition({-1.5f, -3.0f, 0.0f});
+    poster.SetLocalScale({2.0f, 1.0f, 1.0f});
+    poster.AddComponent<MeshFilter>().sharedMesh = Primitives::Quad();
+    auto halves = std::make_shared<Texture>();
+    halves->SetPixels(2, 1, {255, 255, 255, 255, 0, 0, 0, 255});
+    auto textured = std::make_shared<Material>();
+    textured->texture = halves;
+    textured->lit = false;
+    poster.AddComponent<MeshRenderer>().sharedMaterials = {textured};
+
+    // One mesh of two sub-meshes side by side, each with its own material: every sub-mesh is drawn.
+    Node& pair = w.CreateNode("Pair");
+    pair.SetPosition({1.5f, -3.0f, 0.0f});
+    auto twoParts = std::make_shared<Mesh>();
+    twoParts->SetVertices({{-1, -0.5f, 0},
+                           {-1, 0.5f, 0},
+                           {0, 0.5f, 0},
+                           {0, -0.5f, 0},
+                           {0, -0.5f, 0},
+                           {0, 0.5f, 0},
+                           {1, 0.5f, 0},
+                           {1, -0.5f, 0}});
+    twoParts->SetSubMeshCount(2);
+    twoParts->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    twoParts->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+    twoParts->RecalculateNormals();
+    twoParts->RecalculateBounds();
+    pair.AddComponent<MeshFilter>().sharedMesh = twoParts;
+    auto left = std::make_shared<Material>(), right = std::make_shared<Material>();
+    left->lit = right->lit = false;
+    left->color = {1.0f, 0.5f, 0.0f, 1.0f};
+    right->color = {0.5f, 0.0f, 1.0f, 1.0f};
+    pair.AddComponent<MeshRenderer>().sharedMaterials = {left, right};
+
+    // A camera canvas in front of the main camera with a cyan square at its right edge, middle height.
+    Node& hud = w.CreateNode("Hud");
+    auto& hudCanvas = hud.AddComponent<Canvas>();
+    hudCanvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    hudCanvas.worldCamera = Handle<Camera>(scene.camera);
+    hudCanvas.planeDistance = 2.0f;
+    Node& square = w.CreateNode("Square", &hud);
+    auto& squareRt = square.AddComponent<RectTransform>();
+    squareRt.anchorMin = squareRt.anchorMax = {1.0f, 0.5f};
+    squareRt.pivot = {1.0f, 0.5f};
+    squareRt.sizeDelta = {40.0f, 40.0f};
+    square.AddComponent<Image>().color = {0.0f, 1.0f, 1.0f, 1.0f};
+
     w.CreateNode("Stroke").AddComponent<LineDrawer>();
     tw.Step();
     const auto picture = testing::Picture::Load(Shot("cameras.png"));
@@ -132,6 +184,16 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     const Vector3 burstPixel = scene.camera->WorldToScreenPoint(burst.Position());
     expect("particles", {burstPixel.x, burstPixel.y}, 255, 0, 255);
     expect("line", {20, 300}, 0, 255, 0);
+    // Quad.uv runs left to right as the camera sees it: texel 0 (white) on the left.
+    const Vector3 posterLeft = scene.camera->WorldToScreenPoint(poster.Position() + Vector3{-0.5f, 0.0f, 0.0f});
+    const Vector3 posterRight = scene.camera->WorldToScreenPoint(poster.Position() + Vector3{0.5f, 0.0f, 0.0f});
+    expect("texture, first texel", {posterLeft.x, posterLeft.y}, 255, 255, 255);
+    expect("texture, second texel", {posterRight.x, posterRight.y}, 0, 0, 0);
+    expect("camera canvas", {340, 320}, 0, 255, 255);
+    const Vector3 pairLeft = scene.camera->WorldToScreenPoint(pair.Position() + Vector3{-0.5f, 0.0f, 0.0f});
+    const Vector3 pairRight = scene.camera->WorldToScreenPoint(pair.Position() + Vector3{0.5f, 0.0f, 0.0f});
+    expect("sub-mesh 0", {pairLeft.x, pairLeft.y}, 255, 128, 0);
+    expect("sub-mesh 1", {pairRight.x, pairRight.y}, 128, 0, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Values(false, true),

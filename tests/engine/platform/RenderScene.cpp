@@ -1,11 +1,11 @@
 #include "RenderScene.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
-#include "engine/assets/Resources.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/Light.h"
@@ -147,8 +147,8 @@ void ExpectSceneDrawn(const Picture& picture, const RenderScene& scene, bool but
     expectColor("lit cube", scene.CubePixel(), RenderScene::kCubeRed, 0, 0);
     expectColor("sprite", scene.SpritePixel(), 0, 255, 0);
     // Background between the cube and the sprite, and in the middle of the screen.
-    expectColor("background", {static_cast<float>(picture.width) * 0.5f, static_cast<float>(picture.height) * 0.5f},
-                26, 26, 77);
+    expectColor("background", {static_cast<float>(picture.width) * 0.5f, static_cast<float>(picture.height) * 0.5f}, 26,
+                26, 77);
     const Rect b = scene.ButtonPixels();
     const int yellow = buttonPressed ? 199 : 255; // Pressed tint 0.78.
     expectColor("button", b.Center(), yellow, yellow, 0);

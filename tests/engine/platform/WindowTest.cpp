@@ -62,7 +62,7 @@ protected:
     SDL_Window* window = nullptr;
 };
 
-TEST_F(WindowBackend, RendersTheSceneAndFollowsResizeAndPointerFromTheWindowSystem) {
+TEST_F(WindowBackend, RendersTheSceneAndFollowsResizePointerAndLockFromTheWindowSystem) {
     EXPECT_TRUE(tw.world().Platform().hasDisplay);
     testing::RenderScene scene(tw.world());
     tw.Step();
@@ -91,6 +91,14 @@ TEST_F(WindowBackend, RendersTheSceneAndFollowsResizeAndPointerFromTheWindowSyst
     SDL_WarpMouseInWindow(window, 100, 40);
     EXPECT_TRUE(PumpUntil([&] { return tw.input().MousePosition() == Vector2(100, 500); }))
         << "pointer at " << tw.input().MousePosition().x << ", " << tw.input().MousePosition().y;
+
+    // Pointer lock: what the window system holds is what the game reads, also when the system drops it.
+    tw.input().RequestPointerLock(true);
+    tw.Step(2);
+    EXPECT_TRUE(tw.input().PointerLocked());
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    tw.Step();
+    EXPECT_FALSE(tw.input().PointerLocked());
 }
 
 } // namespace

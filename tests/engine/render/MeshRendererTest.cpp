@@ -1,7 +1,8 @@
+#include "engine/render/MeshRenderer.h"
+
 #include "TestWorld.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 

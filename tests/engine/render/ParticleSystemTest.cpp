@@ -1,5 +1,6 @@
-#include "TestWorld.h"
 #include "engine/render/ParticleSystem.h"
+
+#include "TestWorld.h"
 #include "engine/scene/World.h"
 
 #include <gtest/gtest.h>

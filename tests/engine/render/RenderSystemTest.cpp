@@ -1,10 +1,11 @@
+#include "engine/render/RenderSystem.h"
+
 #include "TestWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawLines.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 
