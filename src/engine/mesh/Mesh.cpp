@@ -158,27 +158,35 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
-    auto boundsOf = [this](auto begin, auto end) {
-        bool first = true;
+    // Vector3::Min / Max semantics (a not-a-number component is ignored, as std::fmin does) without a library call
+    // per component: this runs on every new slice piece.
+    const auto lower = [](float a, float b) { return b < a || a != a ? b : a; };
+    const auto upper = [](float a, float b) { return b > a || a != a ? b : a; };
+    struct Extent {
+        bool empty = true;
         Vector3 mn, mx;
-        for (auto it = begin; it != end; ++it) {
-            const auto i = static_cast<size_t>(*it);
-            if (i >= vertices_.size())
-                continue;
-            const Vector3 p = vertices_[i];
-            mn = first ? p : Vector3::Min(mn, p);
-            mx = first ? p : Vector3::Max(mx, p);
-            first = false;
-        }
-        return first ? Bounds{} : Bounds::FromMinMax(mn, mx);
     };
-    std::vector<int> every(vertices_.size());
-    for (size_t i = 0; i < every.size(); ++i)
-        every[i] = static_cast<int>(i);
-    bounds_ = boundsOf(every.begin(), every.end());
-    for (int s = 0; s < SubMeshCount(); ++s) {
-        const auto tris = GetTriangles(s);
-        subMeshes_[static_cast<size_t>(s)].bounds = boundsOf(tris.begin(), tris.end());
+    const auto grow = [&](Extent& e, size_t i) {
+        if (i >= vertices_.size())
+            return;
+        const Vector3 p = vertices_[i];
+        if (e.empty) {
+            e = {false, p, p};
+            return;
+        }
+        e.mn = {lower(e.mn.x, p.x), lower(e.mn.y, p.y), lower(e.mn.z, p.z)};
+        e.mx = {upper(e.mx.x, p.x), upper(e.mx.y, p.y), upper(e.mx.z, p.z)};
+    };
+    const auto toBounds = [](const Extent& e) { return e.empty ? Bounds{} : Bounds::FromMinMax(e.mn, e.mx); };
+    Extent all;
+    for (size_t i = 0; i < vertices_.size(); ++i)
+        grow(all, i);
+    bounds_ = toBounds(all);
+    for (auto& d : subMeshes_) {
+        Extent e;
+        for (int k = d.indexStart; k < d.indexStart + d.indexCount; ++k)
+            grow(e, static_cast<size_t>(indices_[static_cast<size_t>(k)] + d.baseVertex));
+        d.bounds = toBounds(e);
     }
     MarkChanged();
 }
