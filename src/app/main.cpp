@@ -11,6 +11,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
 #include "progress/GameTypes.h"
+#include "slicing/SlicingTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,7 @@ namespace {
 
 void RegisterAllTypes() {
     game::RegisterGameTypes();
+    slicing::RegisterSlicingTypes();
 }
 
 int Validate(const app::Options& o) {

@@ -105,6 +105,11 @@ TEST(CommandLine, HeadlessScreenshotRendersOffscreenAtScreenSize) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, SlicingSceneRunsHeadless) {
+    const Outcome o = RunCargorun("--headless --scene slice --frames 60");
+    EXPECT_EQ(o.status, 0) << o.output;
+}
+
 TEST(CommandLine, UnknownSceneFailsClearly) {
     const Outcome o = RunCargorun("--headless --scene ../../etc/passwd --frames 1");
     EXPECT_EQ(o.status, 1);
