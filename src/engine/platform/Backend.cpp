@@ -1,6 +1,7 @@
 #include "engine/platform/Backend.h"
 
 #include "engine/platform/DeviceModel.h"
+#include "engine/platform/SanitizerSupport.h"
 #include "engine/platform/SdlHaptics.h"
 #include "engine/platform/SdlKeys.h"
 #include "engine/render/GlRenderer.h"
@@ -422,6 +423,7 @@ std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::str
             *error = message;
         return nullptr;
     }
+    KeepGlDriversLoaded();
     return b;
 }
 

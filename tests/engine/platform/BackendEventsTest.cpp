@@ -1,4 +1,3 @@
-#include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
 #include "engine/platform/Backend.h"
@@ -42,7 +41,6 @@ protected:
         std::string error;
         backend = Backend::Create(options, &error);
         ASSERT_NE(backend, nullptr) << error;
-        testing::KeepGlDriversLoaded();
         tw.world().SetStore(store);
         backend->Attach(tw.world());
     }

@@ -1,4 +1,3 @@
-#include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
 #include "engine/canvas/Canvas.h"
@@ -47,7 +46,6 @@ protected:
         std::string error;
         backend = Backend::Create(options, &error);
         ASSERT_NE(backend, nullptr) << error;
-        testing::KeepGlDriversLoaded();
         backend->Attach(tw.world());
         dir = std::filesystem::path(::testing::TempDir()) /
               ("render-" + std::string(GetParam() ? "es" : "core") + "-" + std::to_string(getpid()));

@@ -1,4 +1,3 @@
-#include "GlDrivers.h"
 #include "RenderScene.h"
 #include "TestWorld.h"
 #include "engine/platform/Backend.h"
@@ -32,7 +31,6 @@ protected:
         std::string error;
         backend = Backend::Create(BackendKind::Window, 360, 640, &error);
         ASSERT_NE(backend, nullptr) << error;
-        testing::KeepGlDriversLoaded();
         backend->Attach(tw.world());
         window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);

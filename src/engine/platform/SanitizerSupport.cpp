@@ -1,4 +1,4 @@
-#include "GlDrivers.h"
+#include "engine/platform/SanitizerSupport.h"
 
 #include <string>
 #include <vector>
@@ -46,7 +46,7 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 #endif
 
-namespace engine::testing {
+namespace engine::platform {
 
 void KeepGlDriversLoaded() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -65,4 +65,4 @@ void KeepGlDriversLoaded() {
 #endif
 }
 
-} // namespace engine::testing
+} // namespace engine::platform
