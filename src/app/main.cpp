@@ -1,6 +1,7 @@
 // The cargorun executable: plays a scene in a window or headless, records and replays input, dumps state and
 // validates content files.
 
+#include "Autoplay.h"
 #include "Options.h"
 #include "engine/assets/Replay.h"
 #include "engine/assets/Resources.h"
@@ -11,6 +12,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
 #include "progress/GameTypes.h"
+#include "progress/ProgressStrings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +110,9 @@ int Run(app::Options o) {
             backend->SetInputEnabled(false);
     }
 
+    // The level loaders read the stored level as they are created, so a chosen level is stored before the load.
+    if (o.level > 0)
+        world.GetStore().SetInt(game::progress_strings::LevelKey(), o.level);
     const auto loaded = engine::SceneLoader::LoadScene(world, o.scene);
     if (!loaded.ok) {
         std::fprintf(stderr, "cargorun: %s\n", loaded.error.ToString().c_str());
@@ -115,6 +120,9 @@ int Run(app::Options o) {
     }
     if (!o.replayPath.empty())
         replay.PlayInto(world);
+    app::Autoplay autoplay(world);
+    if (o.autoplay)
+        autoplay.Install();
     if (!o.recordPath.empty()) {
         replay.scene = o.scene;
         replay.seed = o.seed;
@@ -166,6 +174,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(app::UsageText(), stdout);
         return 0;
+    }
+    if (options.autoplay && !options.replayPath.empty()) {
+        std::fprintf(stderr, "cargorun: --autoplay and --replay cannot be combined\n"
+                             "Try 'cargorun --help' for more information.\n");
+        return 2;
     }
     if (options.version) {
         std::printf("cargorun %s\n", CARGORUN_VERSION);
