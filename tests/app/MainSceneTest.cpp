@@ -7,6 +7,7 @@
 #include "collect/Collector.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "player/FloatingJoystick.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -158,6 +160,16 @@ protected:
 TEST_F(MainSceneRun, AutoplayCollectsDeliversWinsAndMovesOnToTheNextLevel) {
     Start();
     ASSERT_EQ(LevelContent()->Name(), "Level1");
+    // A player has one finger and nothing else.
+    int otherEvents = 0;
+    tw.world().SetInputObserver([&](std::int64_t, const std::vector<engine::InputEvent>& events) {
+        for (const engine::InputEvent& e : events)
+            otherEvents += e.type == engine::InputEvent::Type::TouchDown ||
+                                   e.type == engine::InputEvent::Type::TouchMove ||
+                                   e.type == engine::InputEvent::Type::TouchUp
+                               ? 0
+                               : 1;
+    });
     int mostCarried = 0, mostStacked = 0;
     const int framesToWin = StepUntil(
         [&] {
@@ -188,6 +200,7 @@ TEST_F(MainSceneRun, AutoplayCollectsDeliversWinsAndMovesOnToTheNextLevel) {
     const int before = StoredCoins();
     StepUntil([&] { return StoredCoins() > before; }, 1200);
     EXPECT_GT(StoredCoins(), before);
+    EXPECT_EQ(otherEvents, 0) << "the autoplay only touches the screen";
 }
 
 TEST_F(MainSceneRun, AutoplayBuysTheUpgradeAtTheFinishAndDrivesOn) {
