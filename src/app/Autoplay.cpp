@@ -119,8 +119,6 @@ void Autoplay::WatchForWin() {
     const bool shown = ShownPanel(game::Win::Get(world_));
     if (shown && !winShown_) {
         ++wins_;
-        if (firstWinFrame_ < 0)
-            firstWinFrame_ = world_.GetTime().frameCount;
         world_.GetLog().Info("autoplay: level won (" + std::to_string(wins_) + " so far) at frame " +
                              std::to_string(world_.GetTime().frameCount));
     }
@@ -277,16 +275,19 @@ std::optional<Autoplay::Target> Autoplay::ChooseTarget(const game::Collector& co
         const auto it = skipped_.find(node.InstanceId());
         return it != skipped_.end() && it->second > now;
     };
-    Node* item = NearestTagged(world_, tags.item, from, skipped);
-    Node* pile = NearestTagged(world_, tags.pile, from, skipped);
-    if (item && pile)
-        item = (Flat(pile->Position()) - Flat(from)).Magnitude() < (Flat(item->Position()) - Flat(from)).Magnitude()
-                   ? pile
-                   : item;
-    else if (!item)
-        item = pile;
-    if (item)
-        return Target{item->Position(), item->InstanceId(), Goal::Item};
+    // A pile counts as an item: touching it lets its bodies fall loose for the picking.
+    Node* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::infinity();
+    for (const std::string* tag : {&tags.item, &tags.pile})
+        if (Node* node = NearestTagged(world_, *tag, from, skipped)) {
+            const float d = (Flat(node->Position()) - Flat(from)).Magnitude();
+            if (d < nearestDistance) {
+                nearestDistance = d;
+                nearest = node;
+            }
+        }
+    if (nearest)
+        return Target{nearest->Position(), nearest->InstanceId(), Goal::Item};
     if (carried > 0)
         return point(tags.delivery, Goal::Delivery);
     return std::nullopt;

@@ -38,10 +38,8 @@ public:
     /// Queues this frame's pointer events; the input source runs it before the frame's input latches.
     void Feed(engine::Input& input);
 
-    /// Times the won panel has appeared.
+    /// Times the won panel has appeared; each appearance is also logged with its frame.
     int Wins() const { return wins_; }
-    /// The frame in which the won panel first appeared, or −1.
-    std::int64_t FirstWinFrame() const { return firstWinFrame_; }
 
 private:
     enum class Goal { Item, Delivery, Finish };
@@ -81,7 +79,6 @@ private:
 
     bool winShown_ = false;
     int wins_ = 0;
-    std::int64_t firstWinFrame_ = -1;
 
     std::uint64_t levelId_ = 0;
     std::uint64_t targetId_ = 0;
