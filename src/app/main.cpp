@@ -1,6 +1,8 @@
 // The cargorun executable: plays a scene in a window or headless, records and replays input, dumps state and
 // validates content files.
 
+#include "Autoplay.h"
+#include "ContentTypes.h"
 #include "Options.h"
 #include "engine/assets/Replay.h"
 #include "engine/assets/Resources.h"
@@ -10,8 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
-#include "progress/GameTypes.h"
-#include "slicing/SlicingTypes.h"
+#include "progress/ProgressStrings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +23,6 @@
 #include <string>
 
 namespace {
-
-void RegisterAllTypes() {
-    game::RegisterGameTypes();
-    slicing::RegisterSlicingTypes();
-}
 
 int Validate(const app::Options& o) {
     int failures = 0;
@@ -110,6 +106,9 @@ int Run(app::Options o) {
             backend->SetInputEnabled(false);
     }
 
+    // The level loaders read the stored level as they are created, so a chosen level is stored before the load.
+    if (o.level > 0)
+        world.GetStore().SetInt(game::progress_strings::LevelKey(), o.level);
     const auto loaded = engine::SceneLoader::LoadScene(world, o.scene);
     if (!loaded.ok) {
         std::fprintf(stderr, "cargorun: %s\n", loaded.error.ToString().c_str());
@@ -117,6 +116,9 @@ int Run(app::Options o) {
     }
     if (!o.replayPath.empty())
         replay.PlayInto(world);
+    app::Autoplay autoplay(world);
+    if (o.autoplay)
+        autoplay.Install();
     if (!o.recordPath.empty()) {
         replay.scene = o.scene;
         replay.seed = o.seed;
@@ -169,10 +171,15 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    if (options.autoplay && !options.replayPath.empty()) {
+        std::fprintf(stderr, "cargorun: --autoplay and --replay cannot be combined\n"
+                             "Try 'cargorun --help' for more information.\n");
+        return 2;
+    }
     if (options.version) {
         std::printf("cargorun %s\n", CARGORUN_VERSION);
         return 0;
     }
-    RegisterAllTypes();
+    app::RegisterContentTypes();
     return options.command == "validate" ? Validate(options) : Run(options);
 }
