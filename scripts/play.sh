@@ -7,5 +7,5 @@ exe="$here/build/release/src/app/cargorun"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$exe" "$@"
 fi
-echo "no display: running headless (600 frames)" >&2
-exec "$exe" --headless --frames 600 "$@"
+echo "no display: running headless, the game steering itself for 1,800 frames" >&2
+exec "$exe" --headless --autoplay --frames 1800 "$@"
