@@ -9,6 +9,7 @@ namespace app {
 const char* UsageText() {
     return "Usage: cargorun [OPTION]...\n"
            "       cargorun validate FILE...\n"
+           "       cargorun components\n"
            "Play cargorun, or check content files.\n"
            "\n"
            "  --scene NAME        scene to play, from assets/scenes (default: main)\n"
@@ -27,6 +28,7 @@ const char* UsageText() {
            "  --version           show the version and exit\n"
            "\n"
            "validate reads scene and template files and reports the first problem of each.\n"
+           "components lists every component class files may name, with its fields (Markdown).\n"
            "Exit status: 0 on success, 1 when a run or a file fails, 2 on bad usage.\n";
 }
 
@@ -62,8 +64,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string arg = argv[i];
         if (arg.empty() || arg[0] != '-') {
             // The subcommand may follow global options such as --data-dir.
-            if (o.command == "run" && arg == "validate") {
-                o.command = "validate";
+            if (o.command == "run" && (arg == "validate" || arg == "components")) {
+                o.command = arg;
                 continue;
             }
             if (o.command == "validate") {

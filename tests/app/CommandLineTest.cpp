@@ -110,6 +110,15 @@ TEST(CommandLine, SlicingSceneRunsHeadless) {
     EXPECT_EQ(o.status, 0) << o.output;
 }
 
+TEST(CommandLine, ComponentReferenceInDocsMatchesTheRegistry) {
+    const Outcome o = RunCargorun("components");
+    ASSERT_EQ(o.status, 0) << o.output;
+    std::ifstream in(std::string(CARGORUN_SOURCE_DIR) + "/docs/components.md");
+    std::stringstream doc;
+    doc << in.rdbuf();
+    EXPECT_EQ(doc.str(), o.output) << "regenerate with: cargorun components > docs/components.md";
+}
+
 TEST(CommandLine, UnknownSceneFailsClearly) {
     const Outcome o = RunCargorun("--headless --scene ../../etc/passwd --frames 1");
     EXPECT_EQ(o.status, 1);
