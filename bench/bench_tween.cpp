@@ -59,12 +59,22 @@ void EngineFloatTweens(benchmark::State& state) {
 }
 BENCHMARK(EngineFloatTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void TweenyFloatTweensBare(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
+/// The reference tween: 0 to 1 with out-quad over a span no benchmark reaches, so every step does the full work.
+tweeny::tween<float> TweenyFloat() {
+    return tweeny::from(0.0f).to(1.0f).during(1000000000u).via(tweeny::easing::quadraticOut);
+}
+
+std::vector<tweeny::tween<float>> TweenyFloats(std::size_t count) {
     std::vector<tweeny::tween<float>> tweens;
     tweens.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000000000u).via(tweeny::easing::quadraticOut));
+        tweens.push_back(TweenyFloat());
+    return tweens;
+}
+
+void TweenyFloatTweensBare(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<tweeny::tween<float>> tweens = TweenyFloats(count);
     std::int64_t allocated = 0;
     for (auto _ : state) {
         allocated += Counting([&] {
@@ -78,11 +88,8 @@ BENCHMARK(TweenyFloatTweensBare)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void TweenyFloatTweensWritingTarget(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    std::vector<tweeny::tween<float>> tweens;
+    std::vector<tweeny::tween<float>> tweens = TweenyFloats(count);
     std::vector<float> targets(count, 0.0f);
-    tweens.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000000000u).via(tweeny::easing::quadraticOut));
     std::int64_t allocated = 0;
     for (auto _ : state) {
         allocated += Counting([&] {
@@ -103,11 +110,10 @@ void TweenyFloatTweensStepCallback(benchmark::State& state) {
     tweens.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         float* p = &targets[i];
-        tweens.push_back(
-            tweeny::from(0.0f).to(1.0f).during(1000000000u).via(tweeny::easing::quadraticOut).onStep([p](float v) {
-                *p = v;
-                return false;
-            }));
+        tweens.push_back(TweenyFloat().onStep([p](float v) {
+            *p = v;
+            return false;
+        }));
     }
     std::int64_t allocated = 0;
     for (auto _ : state) {

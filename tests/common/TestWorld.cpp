@@ -37,8 +37,6 @@ Node& TestWorld::Get(std::string_view nameOrPath) {
 }
 
 void TestWorld::SetPointer(Vector2 pixels, bool held) {
-    if (!(pixels == pointer_))
-        input().PushMouseMove(pixels);
     pointer_ = pixels;
     input().PushMouseMove(pixels);
     if (held != held_)

@@ -177,26 +177,22 @@ void Node::MarkPoseDirty() {
 void Node::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
     MarkPoseDirty();
-    hasChanged = true;
 }
 
 void Node::SetLocalRotation(Quaternion q) {
     localRotation_ = Quaternion::Normalize(q);
     MarkPoseDirty();
-    hasChanged = true;
 }
 
 void Node::SetLocalScale(Vector3 s) {
     localScale_ = s;
     MarkPoseDirty();
-    hasChanged = true;
 }
 
 void Node::SetLocalPose(Vector3 p, Quaternion q) {
     localPosition_ = p;
     localRotation_ = Quaternion::Normalize(q);
     MarkPoseDirty();
-    hasChanged = true;
 }
 
 void Node::UpdateWorldCache() const {

@@ -49,6 +49,17 @@ void Write(Node& node, NodeChannel channel, Vector3 v) {
     }
 }
 
+Quaternion ReadRotation(const Node& node, bool local) {
+    return local ? node.LocalRotation() : node.Rotation();
+}
+
+void WriteRotation(Node& node, bool local, Quaternion q) {
+    if (local)
+        node.SetLocalRotation(q);
+    else
+        node.SetRotation(q);
+}
+
 Vector3 SnapIf(const TweenSlot& s, Vector3 v) {
     return s.Has(Flag::Snapping) ? TweenValue<Vector3>::Snap(v) : v;
 }
@@ -75,20 +86,14 @@ struct NodeVectorTween {
 
 struct PathTween {
     Node* node;
-    bool local;
+    NodeChannel channel;
     TweenPath path;
 
     bool Startup(TweenEngine&, TweenSlot& s) {
-        path.Begin(local ? node->LocalPosition() : node->Position(), s.Has(Flag::Relative));
+        path.Begin(Read(*node, channel), s.Has(Flag::Relative));
         return true;
     }
-    void Apply(TweenSlot& s, float, float e) {
-        const Vector3 v = SnapIf(s, path.PointAt(e));
-        if (local)
-            node->SetLocalPosition(v);
-        else
-            node->SetPosition(v);
-    }
+    void Apply(TweenSlot& s, float, float e) { Write(*node, channel, SnapIf(s, path.PointAt(e))); }
 };
 
 struct RotateTween {
@@ -98,18 +103,12 @@ struct RotateTween {
     Quaternion start;
 
     bool Startup(TweenEngine&, TweenSlot& s) {
-        start = local ? node->LocalRotation() : node->Rotation();
+        start = ReadRotation(*node, local);
         if (s.Has(Flag::Relative))
             end = TweenValue<Quaternion>::Add(start, end);
         return true;
     }
-    void Apply(TweenSlot&, float, float e) {
-        const Quaternion q = TweenValue<Quaternion>::Lerp(start, end, e);
-        if (local)
-            node->SetLocalRotation(q);
-        else
-            node->SetRotation(q);
-    }
+    void Apply(TweenSlot&, float, float e) { WriteRotation(*node, local, TweenValue<Quaternion>::Lerp(start, end, e)); }
 };
 
 /// Turns each Euler angle from the current angles (each in [0, 360)) toward its target, the shortest way round.
@@ -121,7 +120,7 @@ struct EulerRotateTween {
     Vector3 change;
 
     bool Startup(TweenEngine&, TweenSlot& s) {
-        start = local ? node->LocalEulerAngles() : node->EulerAngles();
+        start = ReadRotation(*node, local).EulerAngles();
         if (s.Has(Flag::Relative))
             change = target;
         else
@@ -131,10 +130,7 @@ struct EulerRotateTween {
     }
     void Apply(TweenSlot& s, float, float e) {
         const Vector3 angles = e == 1.0f && !s.Has(Flag::Relative) ? target : start + change * e;
-        if (local)
-            node->SetLocalEulerAngles(angles);
-        else
-            node->SetEulerAngles(angles);
+        WriteRotation(*node, local, Quaternion::Euler(angles));
     }
 };
 
@@ -265,7 +261,9 @@ Tween VectorTween(Node& node, NodeChannel channel, Vector3 target, float duratio
 
 Tween PathOf(Node& node, bool local, std::span<const Vector3> waypoints, float duration, PathType type,
              int resolution) {
-    return EngineOf(node).Start<PathTween>(node.Life(), duration, &node, local, TweenPath(waypoints, type, resolution));
+    return EngineOf(node).Start<PathTween>(node.Life(), duration, &node,
+                                           local ? NodeChannel::LocalPosition : NodeChannel::Position,
+                                           TweenPath(waypoints, type, resolution));
 }
 
 } // namespace
