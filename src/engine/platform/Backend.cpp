@@ -49,6 +49,9 @@ struct Backend::Impl {
     bool quit = false;
     bool inputEnabled = true;
     bool glErrorLogged = false;
+    // A lock the system refused (the window had no focus yet): asked again when focus arrives.
+    bool lockWanted = false;
+    bool lockRefusalLogged = false;
     std::int64_t framesRendered = 0;
     std::map<SDL_FingerID, int> fingers;
 
@@ -70,6 +73,7 @@ struct Backend::Impl {
     Vector2 MousePixels(int x, int y) const;
     void ReleaseEverything(World& world);
     void FrameInput(Input& input);
+    void ApplyLock(bool lock);
     void CheckContext(World& world);
     static int SDLCALL Watch(void* self, SDL_Event* e);
 };
@@ -289,6 +293,10 @@ void Backend::Impl::Handle(const SDL_Event& e, World& w) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseEverything(w);
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (lockWanted && inputEnabled && !SDL_GetRelativeMouseMode())
+                ApplyLock(true);
+            break;
         default:
             break;
         }
@@ -392,9 +400,18 @@ void Backend::Impl::FrameInput(Input& input) {
         return;
     bool lock = false;
     if (input.TakePointerLockRequest(lock))
-        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+        ApplyLock(lock);
     // The system can drop the lock on its own (focus loss, Escape in a browser): report what is, every frame.
     input.PushPointerLockState(SDL_GetRelativeMouseMode() == SDL_TRUE);
+}
+
+void Backend::Impl::ApplyLock(bool lock) {
+    lockWanted = lock;
+    if (SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE) == 0 || !lock)
+        return;
+    if (world && !lockRefusalLogged)
+        world->GetLog().Warning(std::string("pointer lock refused for now, asked again on focus: ") + SDL_GetError());
+    lockRefusalLogged = true;
 }
 
 Backend::Backend() : impl_(std::make_shared<Impl>()) {}

@@ -90,10 +90,14 @@ TEST_F(WindowBackend, RendersTheSceneAndFollowsResizePointerAndLockFromTheWindow
     EXPECT_TRUE(PumpUntil([&] { return tw.input().MousePosition() == Vector2(100, 500); }))
         << "pointer at " << tw.input().MousePosition().x << ", " << tw.input().MousePosition().y;
 
-    // Pointer lock: what the window system holds is what the game reads, also when the system drops it.
+    // Pointer lock: what the window system holds is what the game reads, also when the system drops it. A window
+    // without focus is refused the lock; asked before focus arrives, the lock follows the focus.
     tw.input().RequestPointerLock(true);
-    tw.Step(2);
-    EXPECT_TRUE(tw.input().PointerLocked());
+    SDL_SetWindowInputFocus(window);
+    EXPECT_TRUE(PumpUntil([&] { return tw.input().PointerLocked(); }))
+        << "the system holds " << (SDL_GetRelativeMouseMode() == SDL_TRUE) << ", focus "
+        << (SDL_GetKeyboardFocus() == window) << ", " << SDL_GetError();
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
     SDL_SetRelativeMouseMode(SDL_FALSE);
     tw.Step();
     EXPECT_FALSE(tw.input().PointerLocked());
