@@ -10,14 +10,6 @@ namespace {
 
 constexpr int kBurstSize = 20;
 
-/// An integer from `first` towards `second`, `second` excluded, whichever of them is larger: reversed bounds spread
-/// the draw as much as ordered ones instead of collapsing onto one value.
-int DrawBetween(engine::Random& random, int first, int second) {
-    if (first <= second)
-        return random.Range(first, second);
-    return first - random.Range(0, first - second);
-}
-
 } // namespace
 
 void CoinTweenPanel::Awake() {
@@ -72,19 +64,19 @@ engine::Vector3 CoinTweenPanel::GetBezierPosByType(int typeIndex) {
         y = static_cast<float>(random.Range(-2, 0));
         break;
     case 2:
-        x = static_cast<float>(DrawBetween(random, 3, -3));
+        x = static_cast<float>(random.Range(3, -3));
         y = static_cast<float>(random.Range(-3, 0));
         break;
     case 3:
-        x = static_cast<float>(DrawBetween(random, 6, -6));
+        x = static_cast<float>(random.Range(6, -6));
         y = static_cast<float>(random.Range(-3, 3));
         break;
     case 4:
-        x = static_cast<float>(DrawBetween(random, 6, -6));
+        x = static_cast<float>(random.Range(6, -6));
         y = static_cast<float>(random.Range(-3, 0));
         break;
     case 5:
-        x = static_cast<float>(DrawBetween(random, 7, -6));
+        x = static_cast<float>(random.Range(7, -6));
         y = static_cast<float>(random.Range(-8, 0));
         break;
     default:

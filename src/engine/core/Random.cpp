@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 
@@ -41,10 +42,12 @@ float Random::Value() {
 }
 
 int Random::Range(int a, int b) {
-    if (b <= a)
+    if (b == a)
         return a;
-    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
-    return static_cast<int>(a + static_cast<std::int64_t>(NextU32() % span));
+    const std::int64_t span = std::abs(static_cast<std::int64_t>(b) - a);
+    const auto draw = static_cast<std::int64_t>(NextU32() % static_cast<std::uint64_t>(span));
+    // Reversed bounds spread as widely as ordered ones, from a down to b + 1.
+    return static_cast<int>(b > a ? a + draw : a - draw);
 }
 
 float Random::Range(float a, float b) {

@@ -17,7 +17,7 @@ public:
     std::uint32_t NextU32();
     /// In [0, 1].
     float Value();
-    /// Integers a to b − 1; a when b <= a.
+    /// Integers a to b − 1; for b < a, the integers from a down to b + 1; a when b == a.
     int Range(int a, int b);
     /// Floats a to b, both included.
     float Range(float a, float b);

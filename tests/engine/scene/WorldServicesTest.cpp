@@ -50,7 +50,10 @@ TEST(WorldRandom, IntegerRangesExcludeTheUpperBound) {
     EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
     EXPECT_EQ(r.Range(5, 6), 5);
     EXPECT_EQ(r.Range(5, 5), 5);
-    EXPECT_EQ(r.Range(5, 2), 5);
+    std::set<int> reversed;
+    for (int i = 0; i < 500; ++i)
+        reversed.insert(r.Range(5, 2));
+    EXPECT_EQ(reversed, (std::set<int>{3, 4, 5})) << "reversed bounds run from the first down, the second excluded";
 }
 
 TEST(WorldRandom, FloatRangesIncludeBothBounds) {
