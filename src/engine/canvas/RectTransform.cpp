@@ -116,6 +116,18 @@ void RectTransform::SyncChain() const {
     }
 }
 
+Vector3 RectTransform::PivotWorldPosition() const {
+    SyncChain();
+    return GetNode().Position();
+}
+
+void RectTransform::SetPivotWorldPosition(Vector3 world) {
+    // Pending anchored writes land first, so that the move below is the last write and wins.
+    SyncChain();
+    GetNode().SetPosition(world);
+    SyncLayout();
+}
+
 std::array<Vector3, 4> RectTransform::WorldCorners() const {
     SyncChain();
     const Rect r = LocalRect();

@@ -38,6 +38,10 @@ public:
     Rect ParentCanvasRect() const;
     /// The pivot point in canvas units.
     Vector2 CanvasPivot() const;
+    /// Where the pivot shows, in world space (the node's position once the canvas has laid it out).
+    Vector3 PivotWorldPosition() const;
+    /// Moves the element so that its pivot shows at `world`; the anchored position follows.
+    void SetPivotWorldPosition(Vector3 world);
     /// The four corners in world space, counter-clockwise from the bottom-left.
     std::array<Vector3, 4> WorldCorners() const;
     /// Converts a screen pixel into this element's canvas units (canvas bottom-left origin).

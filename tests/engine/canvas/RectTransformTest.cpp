@@ -119,6 +119,26 @@ TEST_F(CanvasFixture, AnchoredPositionAndNodePositionAreOnePlace) {
     EXPECT_EQ(n.Position(), Vector3(750, 1354, 0));
 }
 
+TEST_F(CanvasFixture, PivotWorldPositionIsWhereTheElementShowsEvenBeforeTheFirstLayout) {
+    auto& rt = Element("E", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, -100}, {100, 100});
+    // No frame has laid the canvas out yet: the read lays it out.
+    EXPECT_EQ(rt.PivotWorldPosition(), Vector3(850, 1134, 0));
+
+    // A pending anchored write lands first, then the move wins and the anchored position follows.
+    rt.anchoredPosition = {0, 0};
+    rt.SetPivotWorldPosition({100, 200, 0});
+    EXPECT_EQ(rt.anchoredPosition, Vector2(-325, -567));
+    tw.Step();
+    EXPECT_EQ(rt.PivotWorldPosition(), Vector3(100, 200, 0));
+
+    // Inside a moved parent the same world point gives another anchored position.
+    auto& panel = Element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    auto& child = Element("Child", &panel.GetNode(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    child.SetPivotWorldPosition({400, 400, 0});
+    EXPECT_EQ(child.anchoredPosition, Vector2(100, 100));
+    EXPECT_EQ(child.CanvasPivot(), Vector2(200, 200));
+}
+
 TEST_F(CanvasFixture, ElementsKeepTheirAnchorsWhenTheScreenChanges) {
     auto& topRight = Element("TopRight", nullptr, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50});
     tw.Step();
@@ -157,6 +177,14 @@ TEST_F(CanvasFixture, CameraCanvasSitsInFrontOfItsCameraAndFillsItsView) {
     EXPECT_NEAR(corner.y, 2668.0f, 0.5f);
     EXPECT_TRUE(rt.ContainsScreenPoint({20, 2600}));
     EXPECT_FALSE(rt.ContainsScreenPoint({20, 2400}));
+
+    // The centre of the canvas shows at the screen's centre, on the canvas plane.
+    auto& centre = Element("Centre", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    const Vector3 onPlane = centre.PivotWorldPosition();
+    EXPECT_NEAR((onPlane - Vector3(0, 5, 0)).Magnitude(), 0.0f, 1e-4f);
+    const Vector3 shown = cam.WorldToScreenPoint(onPlane);
+    EXPECT_NEAR(shown.x, 750.0f, 0.5f);
+    EXPECT_NEAR(shown.y, 1334.0f, 0.5f);
 
     // Without its camera the canvas falls back to an overlay.
     camNode.SetActive(false);
