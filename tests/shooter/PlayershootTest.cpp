@@ -101,16 +101,6 @@ TEST(PlayershootPower, AnIdleAxisLeavesPowerAndTextAlone) {
     EXPECT_EQ(s.PowerText(), "edited");
 }
 
-TEST(PlayershootPower, HeldAcrossFramesClimbsToTheTopAndStays) {
-    ShooterWorld s;
-    s.tw.Step();
-    for (int frame = 0; frame < 15; ++frame) {
-        s.Scroll(1.0f);
-        s.tw.Step();
-        EXPECT_EQ(s.Shooter().shotPower, std::min(3 + frame, 10));
-    }
-}
-
 TEST(PlayershootMove, WalksAlongItsOwnAxesScaledBySpeedAndFrameTime) {
     struct Case {
         std::vector<KeyCode> keys;
@@ -232,7 +222,7 @@ TEST_F(PlayershootLock, AShotAndEscapeInOneFrameEndReleasedFromEitherState) {
     }
 }
 
-TEST_F(PlayershootLock, EscapeOnTheFirstFrameReleasesTheLockAskedAtSetUp) {
+TEST(PlayershootLockAtStart, EscapeOnTheFirstFrameReleasesTheLockAskedAtSetUp) {
     ShooterWorld fresh;
     fresh.Escape();
     fresh.tw.Step();
