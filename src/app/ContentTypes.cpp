@@ -1,6 +1,7 @@
 #include "ContentTypes.h"
 
 #include "progress/GameTypes.h"
+#include "shooter/ShooterTypes.h"
 #include "slicing/SlicingTypes.h"
 
 namespace app {
@@ -8,6 +9,7 @@ namespace app {
 void RegisterContentTypes() {
     game::RegisterGameTypes();
     slicing::RegisterSlicingTypes();
+    shooter::RegisterShooterTypes();
 }
 
 } // namespace app

@@ -95,6 +95,9 @@ public:
         lockRequestPending_ = true;
     }
     bool PointerLocked() const { return pointerLocked_; }
+    /// The lock as the game last asked for it while the platform has not taken the request yet, else as reported:
+    /// what a toggle should flip when a request earlier in the same frame has to count.
+    bool PointerLockWanted() const { return lockRequestPending_ ? lockRequested_ : pointerLocked_; }
     bool TakePointerLockRequest(bool& locked) {
         if (!lockRequestPending_)
             return false;

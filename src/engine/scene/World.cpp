@@ -394,8 +394,12 @@ void World::Step(float frameSeconds) {
     ++time_.frameCount;
 
     // 1. Input.
-    if (inputSource_)
+    if (inputSource_) {
         inputSource_(input_);
+    } else if (bool locked = false; input_.TakePointerLockRequest(locked)) {
+        // Without a platform nothing holds the pointer back: a headless world grants a lock request as asked.
+        input_.PushPointerLockState(locked);
+    }
     const auto& events = input_.BeginFrame();
     if (inputObserver_)
         inputObserver_(time_.frameCount, events);

@@ -93,7 +93,8 @@ public:
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-    /// Called at frame step 1 before the input latches (platform event pump, replay feeder).
+    /// Called at frame step 1 before the input latches (platform event pump, replay feeder). Without one, pointer
+    /// lock requests are granted as asked.
     void SetInputSource(std::function<void(Input&)> source) { inputSource_ = std::move(source); }
     /// Called with each frame's latched events (recorders).
     void SetInputObserver(std::function<void(std::int64_t frame, const std::vector<InputEvent>&)> observer) {

@@ -282,5 +282,20 @@ TEST(InputPointerLock, IsRequestedByTheGameAndReportedByThePlatform) {
     EXPECT_FALSE(in.PointerLocked());
 }
 
+TEST(InputPointerLock, WantedCountsARequestUntilThePlatformTakesIt) {
+    Input in;
+    in.PushPointerLockState(true);
+    in.BeginFrame();
+    EXPECT_TRUE(in.PointerLockWanted());
+    in.RequestPointerLock(false);
+    EXPECT_FALSE(in.PointerLockWanted());
+    in.RequestPointerLock(true);
+    EXPECT_TRUE(in.PointerLockWanted()) << "the last request of the frame counts";
+    bool locked = false;
+    in.RequestPointerLock(false);
+    ASSERT_TRUE(in.TakePointerLockRequest(locked));
+    EXPECT_TRUE(in.PointerLockWanted()) << "taken: the reported state again, until the platform reports anew";
+}
+
 } // namespace
 } // namespace engine

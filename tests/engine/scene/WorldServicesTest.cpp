@@ -115,5 +115,22 @@ TEST(WorldInput, EventsQueuedBeforeAFrameAreSeenByItsComponents) {
     EXPECT_EQ(observed, (std::vector<std::int64_t>{2, 4}));
 }
 
+TEST(WorldInput, WithoutAnInputSourcePointerLockRequestsAreGrantedNextFrame) {
+    World world;
+    world.GetInput().RequestPointerLock(true);
+    EXPECT_FALSE(world.GetInput().PointerLocked());
+    world.Step(0.02f);
+    EXPECT_TRUE(world.GetInput().PointerLocked());
+    world.GetInput().RequestPointerLock(false);
+    world.Step(0.02f);
+    EXPECT_FALSE(world.GetInput().PointerLocked());
+
+    // A source speaks for the platform: what it does not report stays as it was.
+    world.SetInputSource([](Input&) {});
+    world.GetInput().RequestPointerLock(true);
+    world.Step(0.02f);
+    EXPECT_FALSE(world.GetInput().PointerLocked());
+}
+
 } // namespace
 } // namespace engine
