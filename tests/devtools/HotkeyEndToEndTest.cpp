@@ -1,5 +1,6 @@
 // The shipped game, played headless with a replayed P key: the hotkey's screenshots are real PNG files.
 
+#include "GuidForm.h"
 #include "engine/assets/Replay.h"
 #include "engine/input/KeyCode.h"
 
@@ -10,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,17 +87,26 @@ TEST(HotkeyEndToEnd, TwoPressesInAHeadlessRunSaveTwoScreenshotsBelowTheDataFolde
     const std::string log = FileText(output);
     ASSERT_EQ(status, 0) << log;
 
-    const std::regex line("Screenshot (1080x1920_[0-9a-f-]{36}\\.png) into (.*), file no\\. ([0-9]+)");
-    std::vector<std::smatch> found;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        found.push_back(*it);
+    struct Capture {
+        std::string name, folder, count;
+    };
+    std::vector<Capture> found;
+    std::istringstream lines(log);
+    for (std::string text; std::getline(lines, text);) {
+        const std::string into = " into ", number = ", file no. ";
+        const size_t a = text.find(into), b = text.rfind(number);
+        if (text.rfind("Screenshot ", 0) == 0 && a != std::string::npos && b != std::string::npos && a < b)
+            found.push_back({text.substr(11, a - 11), text.substr(a + into.size(), b - a - into.size()),
+                             text.substr(b + number.size())});
+    }
     ASSERT_EQ(found.size(), 2u) << log;
-    EXPECT_NE(found[0][1].str(), found[1][1].str());
+    EXPECT_NE(found[0].name, found[1].name);
     for (size_t i = 0; i < found.size(); ++i) {
-        SCOPED_TRACE(found[i][1].str());
-        EXPECT_EQ(found[i][2].str(), folder.string());
-        EXPECT_EQ(found[i][3].str(), std::to_string(i + 1)) << "the first capture is on disk by the second press";
-        const std::string png = FileText(folder / found[i][1].str());
+        SCOPED_TRACE(found[i].name);
+        EXPECT_TRUE(testing::IsShotName(found[i].name, "1080x1920"));
+        EXPECT_EQ(found[i].folder, folder.string());
+        EXPECT_EQ(found[i].count, std::to_string(i + 1)) << "the first capture is on disk by the second press";
+        const std::string png = FileText(folder / found[i].name);
         ASSERT_GE(png.size(), 24u) << "no PNG written";
         EXPECT_EQ(png.substr(1, 3), "PNG");
         auto be32 = [&](size_t at) {

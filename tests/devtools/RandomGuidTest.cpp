@@ -1,19 +1,15 @@
 #include "devtools/RandomGuid.h"
 
+#include "GuidForm.h"
+
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace devtools {
 namespace {
-
-const std::regex& GuidForm() {
-    static const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
-    return form;
-}
 
 TEST(RandomGuid, FormatSetsVersionAndVariantAndKeepsTheOtherBits) {
     struct Case {
@@ -31,7 +27,7 @@ TEST(RandomGuid, FormatSetsVersionAndVariantAndKeepsTheOtherBits) {
         SCOPED_TRACE(c.expected);
         const std::string text = FormatGuidV4(c.bytes);
         EXPECT_EQ(text, c.expected);
-        EXPECT_TRUE(std::regex_match(text, GuidForm()));
+        EXPECT_TRUE(testing::IsGuidV4(text));
     }
 }
 
@@ -40,7 +36,7 @@ TEST(RandomGuid, EveryNewGuidIsWellFormedAndUnique) {
     for (int i = 0; i < 2000; ++i) {
         const std::string guid = NewRandomGuid();
         ASSERT_EQ(guid.size(), 36u);
-        ASSERT_TRUE(std::regex_match(guid, GuidForm())) << guid;
+        ASSERT_TRUE(testing::IsGuidV4(guid)) << guid;
         ASSERT_TRUE(seen.insert(guid).second) << "repeated " << guid;
     }
 }

@@ -1,5 +1,6 @@
 #include "devtools/jt.h"
 
+#include "GuidForm.h"
 #include "TestWorld.h"
 #include "devtools/DevtoolsTypes.h"
 #include "engine/render/ImageFiles.h"
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -124,12 +124,6 @@ std::string FileText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const std::regex& ShotName() {
-    static const std::regex form(
-        "^[0-9]+x[0-9]+_[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.png$");
-    return form;
-}
-
 std::string LogLine(const std::string& name, const fs::path& folder, int count) {
     return "Screenshot " + name + " into " + folder.string() + ", file no. " + std::to_string(count);
 }
@@ -147,8 +141,7 @@ TEST_F(ScreenshotHotkey, PressSavesTheScreenAtScreenSizeBelowTheDataFolderAndLog
 
     const std::vector<std::string> files = FilesIn(folder);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(std::regex_match(files[0], ShotName())) << files[0];
-    EXPECT_EQ(files[0].rfind("64x36_", 0), 0u) << files[0];
+    EXPECT_TRUE(testing::IsShotName(files[0], "64x36")) << files[0];
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], LogLine(files[0], folder, 1));
 
@@ -237,7 +230,7 @@ TEST_F(ScreenshotHotkey, EachScreenSizeGetsAFolderOfItsOwn) {
     EXPECT_EQ(FilesIn(folder).size(), 1u);
     const std::vector<std::string> files = FilesIn(portrait);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].rfind("36x64_", 0), 0u) << files[0];
+    EXPECT_TRUE(testing::IsShotName(files[0], "36x64")) << files[0];
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], LogLine(files[0], portrait, 1));
     const std::string png = FileText(portrait / files[0]);
