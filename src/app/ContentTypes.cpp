@@ -1,5 +1,6 @@
 #include "ContentTypes.h"
 
+#include "devtools/DevtoolsTypes.h"
 #include "progress/GameTypes.h"
 #include "shooter/ShooterTypes.h"
 #include "slicing/SlicingTypes.h"
@@ -10,6 +11,7 @@ void RegisterContentTypes() {
     game::RegisterGameTypes();
     slicing::RegisterSlicingTypes();
     shooter::RegisterShooterTypes();
+    devtools::RegisterDevtoolsTypes();
 }
 
 } // namespace app

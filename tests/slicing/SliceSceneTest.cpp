@@ -1,4 +1,5 @@
 #include "SlicingScene.h"
+#include "devtools/DevtoolsTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +22,7 @@ using engine::Vector3;
 class SliceSceneTest : public testing::SlicingTest {
 protected:
     void SetUp() override {
+        devtools::RegisterDevtoolsTypes();
         const auto loaded = engine::SceneLoader::LoadScene(tw.world(), "slice");
         ASSERT_TRUE(loaded.ok) << loaded.error.ToString();
         tw.StepSeconds(0.5f); // let the objects settle on the ground
