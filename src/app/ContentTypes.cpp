@@ -1,5 +1,6 @@
 #include "ContentTypes.h"
 
+#include "deform/DeformTypes.h"
 #include "progress/GameTypes.h"
 #include "slicing/SlicingTypes.h"
 
@@ -8,6 +9,7 @@ namespace app {
 void RegisterContentTypes() {
     game::RegisterGameTypes();
     slicing::RegisterSlicingTypes();
+    deform::RegisterDeformTypes();
 }
 
 } // namespace app
