@@ -23,6 +23,12 @@ struct MeshDeformer::Shared {
     mutable std::mutex mutex;
     std::shared_ptr<const ChunkList> chunks = std::make_shared<const ChunkList>();
     std::uint64_t chunkListsPublished = 0;
+    /// The newest bake request; a bake made for an older one is dropped.
+    std::uint64_t bakeSerial = 0;
+    std::uint64_t bakeMeshId = 0;
+    bool bakeConvex = false;
+    /// A bake worker is at work and will take up a newer request before it ends.
+    bool bakerActive = false;
     /// The last finished bake; handed to the collider together with the flag.
     std::shared_ptr<const engine::BakedMesh> bake;
     std::atomic<bool> colliderBaked{false};
@@ -169,13 +175,26 @@ void MeshDeformer::Publish(Shared& shared, ChunkList list, const std::atomic<boo
     // `published` now holds the old list, freed here outside the lock.
 }
 
-void MeshDeformer::Bake(Shared& shared, std::uint64_t id, bool isConvex, const std::atomic<bool>* stop) {
-    std::shared_ptr<const engine::BakedMesh> bake = engine::PhysicsWorld::BakeMesh(id, isConvex);
-    std::lock_guard lock(shared.mutex);
-    if (stop && stop->load())
-        return;
-    shared.bake = std::move(bake);
-    shared.colliderBaked.store(true, std::memory_order_release);
+void MeshDeformer::Bake(Shared& shared, const std::atomic<bool>& stop) {
+    std::unique_lock lock(shared.mutex);
+    for (;;) {
+        if (stop.load())
+            break;
+        const std::uint64_t serial = shared.bakeSerial;
+        const std::uint64_t id = shared.bakeMeshId;
+        const bool convex = shared.bakeConvex;
+        lock.unlock();
+        std::shared_ptr<const engine::BakedMesh> bake = engine::PhysicsWorld::BakeMesh(id, convex);
+        lock.lock();
+        if (stop.load())
+            break;
+        if (serial != shared.bakeSerial)
+            continue; // Superseded while baking: this result is dropped and the newer mesh baked instead.
+        shared.bake = std::move(bake);
+        shared.colliderBaked.store(true, std::memory_order_release);
+        break;
+    }
+    shared.bakerActive = false;
 }
 
 void MeshDeformer::Supersede(DeformWorker& worker) {
@@ -356,17 +375,37 @@ void MeshDeformer::UpdateMesh() {
     // The bake reads this copy, never the mesh itself, which the main thread goes on rewriting.
     engine::PhysicsWorld::PublishMesh(*mesh);
     publishedMeshId_ = id;
-    Supersede(colliderThread_);
     if (!useThreading) {
         BakeCollider(id, isConvex);
         return;
     }
-    colliderThread_ = DeformWorker(
-        [shared = shared_, id, isConvex](const std::atomic<bool>& stop) { Bake(*shared, id, isConvex, &stop); });
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->bakeSerial;
+        shared_->bakeMeshId = id;
+        shared_->bakeConvex = isConvex;
+        // A bake still at work drops its result and bakes this request next: one bake thread per mesh at most.
+        if (shared_->bakerActive && colliderThread_.Running())
+            return;
+        shared_->bakerActive = true;
+    }
+    colliderThread_ = DeformWorker([shared = shared_](const std::atomic<bool>& stop) { Bake(*shared, stop); });
 }
 
 void MeshDeformer::BakeCollider(std::uint64_t id, bool isConvex) {
-    Bake(*shared_, id, isConvex, nullptr);
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        serial = ++shared_->bakeSerial;
+        shared_->bakeMeshId = id;
+        shared_->bakeConvex = isConvex;
+    }
+    std::shared_ptr<const engine::BakedMesh> bake = engine::PhysicsWorld::BakeMesh(id, isConvex);
+    std::lock_guard lock(shared_->mutex);
+    if (serial != shared_->bakeSerial)
+        return;
+    shared_->bake = std::move(bake);
+    shared_->colliderBaked.store(true, std::memory_order_release);
 }
 
 } // namespace MeshDeformer

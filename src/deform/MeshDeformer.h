@@ -21,7 +21,8 @@ namespace MeshDeformer {
 /// dented and drawn while the shared mesh stays untouched; the vertices are grouped into chunks so that a dent
 /// visits only the vertices near the impact. Chunk set-up and the collider bake run on worker threads when
 /// `useThreading` is set; their results reach the main thread through a list swapped under a lock and an atomic
-/// flag. At most one worker of each kind publishes: a newer one supersedes a running one.
+/// flag. At most one worker of each kind publishes: a newer chunk set-up stops a running one, and a bake still at
+/// work drops its result and bakes the newer mesh instead.
 class MeshDeformer final : public engine::Component {
 public:
     MeshDeformer();
@@ -113,7 +114,8 @@ private:
     class DentEnd;
 
     static void Publish(Shared& shared, ChunkList list, const std::atomic<bool>* stop);
-    static void Bake(Shared& shared, std::uint64_t id, bool isConvex, const std::atomic<bool>* stop);
+    /// Bakes the newest request, again while newer ones arrive, and publishes the bake that is still current.
+    static void Bake(Shared& shared, const std::atomic<bool>& stop);
     /// Stops a worker so that it publishes nothing, and keeps it until its thread ends.
     void Supersede(DeformWorker& worker);
     void JoinFinished();

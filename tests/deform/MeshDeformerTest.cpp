@@ -275,6 +275,27 @@ TEST_F(DentTest, TheColliderTakesTheDentedMeshInTheFrameAfterTheBake) {
     }
 }
 
+TEST_F(DentTest, ABakeRequestedWhileAnotherIsPendingHandsOverOnlyTheNewestMesh) {
+    Deformer& d = MakeDeformable(testing::Grid(40, 4.0f), true);
+    tw.Step();
+    d.WaitForWorkers();
+    DeformWorker::SetHeld(true);
+    d.DeformAt({-1, 0, 0}, {0, -30, 0}, -1);
+    const auto firstVersion = d.DeformMesh()->Version();
+    d.DeformAt({1, 0, 0}, {0, -30, 0}, -1);
+    ASSERT_NE(d.DeformMesh()->Version(), firstVersion);
+    tw.Step();
+    EXPECT_FALSE(d.ColliderBaked());
+    DeformWorker::SetHeld(false);
+    d.WaitForWorkers();
+    EXPECT_TRUE(d.ColliderBaked());
+    tw.Step();
+    auto* collider = d.meshColliderToUpdate.Get();
+    ASSERT_NE(collider->Baked(), nullptr);
+    EXPECT_EQ(collider->Baked()->MeshVersion(), d.DeformMesh()->Version());
+    EXPECT_FALSE(d.ColliderBaked());
+}
+
 TEST_F(DentTest, WithoutAColliderTheMeshIsStillRewrittenAndNothingIsBaked) {
     Deformer& d = MakeDeformable(testing::Grid(40, 4.0f));
     d.useCollisions = false;
