@@ -110,6 +110,11 @@ TEST(CommandLine, SlicingSceneRunsHeadless) {
     EXPECT_EQ(o.status, 0) << o.output;
 }
 
+TEST(CommandLine, DeformationSceneRunsHeadless) {
+    const Outcome o = RunCargorun("--headless --scene deform --frames 300");
+    EXPECT_EQ(o.status, 0) << o.output;
+}
+
 TEST(CommandLine, ComponentReferenceInDocsMatchesTheRegistry) {
     const Outcome o = RunCargorun("components");
     ASSERT_EQ(o.status, 0) << o.output;
