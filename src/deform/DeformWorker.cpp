@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace MeshDeformer {
@@ -22,16 +23,22 @@ Gate& TheGate() {
 } // namespace
 
 DeformWorker::DeformWorker(Job job) : state_(std::make_shared<State>()) {
-    thread_ = std::thread([state = state_, job = std::move(job)] {
-        {
+    auto body = [state = state_](const Job& work, bool gated) {
+        if (gated) {
             Gate& gate = TheGate();
             std::unique_lock lock(gate.mutex);
             gate.changed.wait(lock, [&] { return !gate.held || state->stop.load(); });
         }
         if (!state->stop.load())
-            job(state->stop);
+            work(state->stop);
         state->finished.store(true, std::memory_order_release);
-    });
+    };
+    try {
+        thread_ = std::thread([body, job] { body(job, true); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work is done on the calling thread rather than lost.
+        body(job, false);
+    }
 }
 
 DeformWorker::~DeformWorker() {

@@ -15,7 +15,7 @@ public:
     using Job = std::function<void(const std::atomic<bool>& stop)>;
 
     DeformWorker() = default;
-    /// Starts `job` on a new thread.
+    /// Starts `job` on a new thread, or runs it at once when no thread can be started.
     explicit DeformWorker(Job job);
     ~DeformWorker();
     DeformWorker(DeformWorker&& other) noexcept;
