@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace deform {
 namespace {
@@ -22,9 +24,8 @@ protected:
         ASSERT_TRUE(loaded.ok) << loaded.error.ToString();
     }
 
-    /// How deep the floor is dented below a body, in the floor's units.
-    float DepthUnder(const MeshDeformer::MeshDeformer& d, const std::string& body) {
-        const Vector3 at = tw.Get(body).Position();
+    /// How deep the floor is dented near a point, in the floor's units.
+    static float DepthNear(const MeshDeformer::MeshDeformer& d, Vector3 at) {
         float depth = 0.0f;
         for (const Vector3& v : d.vertices)
             if (std::fabs(v.x - at.x) < 0.3f && std::fabs(v.z - at.z) < 0.3f)
@@ -34,16 +35,22 @@ protected:
 };
 
 TEST_F(DeformSceneTest, FallingBodiesDentTheFloorWhereTheyLandExceptTheIgnoredOne) {
+    // They fall straight down; once in their dents they may roll on, as the collider takes the dented mesh.
+    std::vector<std::pair<std::string, Vector3>> starts;
+    for (const char* body : {"Ball A", "Ball B", "Crate", "Feather"})
+        starts.emplace_back(body, tw.Get(body).Position());
     tw.StepSeconds(3.0f);
     auto* d = tw.Get("Dent Floor").GetComponent<MeshDeformer::MeshDeformer>();
     ASSERT_NE(d, nullptr);
     d->WaitForWorkers();
     tw.Step();
-    for (const char* body : {"Ball A", "Ball B", "Crate"}) {
+    for (const auto& [body, start] : starts) {
         SCOPED_TRACE(body);
-        EXPECT_GT(DepthUnder(*d, body), 0.05f);
+        if (body == "Feather")
+            EXPECT_EQ(DepthNear(*d, start), 0.0f);
+        else
+            EXPECT_GT(DepthNear(*d, start), 0.05f);
     }
-    EXPECT_EQ(DepthUnder(*d, "Feather"), 0.0f);
     EXPECT_EQ(d->meshColliderToUpdate->GetMesh(), d->DeformMesh());
     EXPECT_TRUE(tw.world().GetLog().Entries().empty());
 }

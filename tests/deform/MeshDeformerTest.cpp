@@ -395,8 +395,9 @@ TEST_F(FallingBodyTest, ABallDentsTheFloorDownwardUnderItselfUnlessItIsIgnored) 
             EXPECT_NEAR(lowest.z, -0.35f, 0.11f);
             EXPECT_EQ(d.meshColliderToUpdate->GetMesh(), d.DeformMesh());
             EXPECT_TRUE(d.tempIgnoreObjects.empty());
-            // The ball rests on the dented collider rather than on the flat one.
-            EXPECT_LT(ball.Position().y, 0.2f);
+            // The ball settles on the dented collider rather than on the flat one.
+            tw.Step(30);
+            EXPECT_LT(ball.Position().y, 0.19f);
         }
         EXPECT_GT(ball.Position().y, -0.5f);
         tw.world().Destroy(d.GetNode());
