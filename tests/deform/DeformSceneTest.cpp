@@ -39,9 +39,12 @@ TEST_F(DeformSceneTest, FallingBodiesDentTheFloorWhereTheyLandExceptTheIgnoredOn
     std::vector<std::pair<std::string, Vector3>> starts;
     for (const char* body : {"Ball A", "Ball B", "Crate", "Feather"})
         starts.emplace_back(body, tw.Get(body).Position());
-    tw.StepSeconds(3.0f);
     auto* d = tw.Get("Dent Floor").GetComponent<MeshDeformer::MeshDeformer>();
     ASSERT_NE(d, nullptr);
+    // Frames here take no real time: wait for the first chunk list, which a played frame would never outrun.
+    tw.Step();
+    d->WaitForWorkers();
+    tw.StepSeconds(3.0f);
     d->WaitForWorkers();
     tw.Step();
     for (const auto& [body, start] : starts) {

@@ -368,7 +368,9 @@ TEST_F(FallingBodyTest, ABallDentsTheFloorDownwardUnderItselfUnlessItIsIgnored) 
         Node& ball = Ball({0.55f, 2.0f, -0.35f});
         if (ignored)
             d.ignoreObjects.push_back(ball);
-        tw.Step(90);
+        tw.Step();
+        d.WaitForWorkers(); // Until the first chunk list is published, a strike finds nothing to dent.
+        tw.Step(89);
         d.WaitForWorkers();
         tw.Step();
 
