@@ -109,7 +109,9 @@ TEST_F(DentTest, OnANodeScaledByTwoTheDentIsHalfAsLongInLocalUnits) {
     ExpectNear(d.vertices, Dented(before, {0, 0, 0}, {0, -0.5f, 0}));
 }
 
-TEST_F(DentTest, ContactsFilterBySpeedAndByIgnoredNodes) {
+// Contact reports made by hand where the physics cannot produce them on demand: a contact point whose collider
+// sits on another node than the contact's, an exact number of contact points.
+TEST_F(DentTest, ContactsWithIgnoredNodesNeverDent) {
     Node& striker = tw.world().CreateNode("Striker");
     Node& ignored = tw.world().CreateNode("Ignored");
     auto& ignoredCollider = ignored.AddComponent<engine::SphereCollider>();
@@ -360,6 +362,25 @@ protected:
         return ball;
     }
 };
+
+TEST_F(FallingBodyTest, AStrikeAtTheMinimumSpeedDentsAndASlowerOneDoesNot) {
+    for (float speed : {3.0f, 2.99f}) {
+        SCOPED_TRACE(speed);
+        Deformer& d = MakeDeformable(testing::Grid(40, 4.0f));
+        // Without gravity or drag the ball meets the floor at exactly the speed it was given.
+        Node& ball = Ball({0, 1, 0});
+        auto* body = ball.GetComponent<engine::RigidBody>();
+        body->SetUseGravity(false);
+        tw.Step();
+        body->SetVelocity({0, -speed, 0});
+        tw.Step(30);
+        ASSERT_LT(ball.Position().y, 0.3f); // It has reached the floor.
+        EXPECT_EQ(d.vertices != d.sourceMesh->Vertices(), speed >= 3.0f);
+        tw.world().Destroy(d.GetNode());
+        tw.world().Destroy(ball);
+        tw.Step();
+    }
+}
 
 TEST_F(FallingBodyTest, ABallDentsTheFloorDownwardUnderItselfUnlessItIsIgnored) {
     for (bool ignored : {false, true}) {
