@@ -1,5 +1,6 @@
 #include "ContentTypes.h"
 
+#include "deform/DeformTypes.h"
 #include "devtools/DevtoolsTypes.h"
 #include "progress/GameTypes.h"
 #include "shooter/ShooterTypes.h"
@@ -12,6 +13,7 @@ void RegisterContentTypes() {
     slicing::RegisterSlicingTypes();
     shooter::RegisterShooterTypes();
     devtools::RegisterDevtoolsTypes();
+    deform::RegisterDeformTypes();
 }
 
 } // namespace app

@@ -105,15 +105,22 @@ TEST(CommandLine, HeadlessScreenshotRendersOffscreenAtScreenSize) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(CommandLine, SlicingSceneRunsHeadless) {
-    const Outcome o = RunCargorun("--headless --scene slice --frames 60");
+struct SceneRun {
+    const char* scene;
+    int frames;
+};
+
+class ShippedScene : public ::testing::TestWithParam<SceneRun> {};
+
+TEST_P(ShippedScene, RunsHeadless) {
+    const Outcome o = RunCargorun("--headless --scene " + std::string(GetParam().scene) + " --frames " +
+                                  std::to_string(GetParam().frames));
     EXPECT_EQ(o.status, 0) << o.output;
 }
 
-TEST(CommandLine, ShooterSceneRunsHeadless) {
-    const Outcome o = RunCargorun("--headless --scene shooter --frames 300");
-    EXPECT_EQ(o.status, 0) << o.output;
-}
+INSTANTIATE_TEST_SUITE_P(CommandLine, ShippedScene,
+                         ::testing::Values(SceneRun{"slice", 60}, SceneRun{"shooter", 300}, SceneRun{"deform", 300}),
+                         [](const ::testing::TestParamInfo<SceneRun>& run) { return std::string(run.param.scene); });
 
 TEST(CommandLine, ComponentReferenceInDocsMatchesTheRegistry) {
     const Outcome o = RunCargorun("components");
