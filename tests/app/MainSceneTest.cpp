@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,33 @@ TEST_F(ContentFiles, EveryTemplateInstantiatesAsOneNode) {
         const engine::LoadResult copy = engine::SceneLoader::InstantiateTemplate(scratch.world(), name);
         EXPECT_TRUE(copy.ok) << copy.error.ToString();
         EXPECT_EQ(copy.nodes.size(), copy.ok ? 1u : 0u);
+    }
+}
+
+/// The examples of the component references: each ```json block of docs/*-components.md is a node that loads
+/// whole into a scene of its own.
+TEST_F(ContentFiles, EveryComponentReferenceExampleLoads) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CARGORUN_SOURCE_DIR) + "/docs")) {
+        const std::string file = entry.path().filename().string();
+        if (!file.ends_with("-components.md"))
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string open = "```json\n", close = "```";
+        bool any = false;
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+            const std::size_t begin = at + open.size();
+            const std::size_t end = text.find(close, begin);
+            ASSERT_NE(end, std::string::npos) << file << ": an example is not closed";
+            SCOPED_TRACE(file + ", example at offset " + std::to_string(begin));
+            TestWorld scratch;
+            const std::string scene = "{\"nodes\": [" + text.substr(begin, end - begin) + "]}";
+            const engine::LoadResult loaded = engine::SceneLoader::LoadText(scratch.world(), scene, file);
+            EXPECT_TRUE(loaded.ok) << loaded.error.ToString();
+            any = true;
+            at = end + close.size();
+        }
+        EXPECT_TRUE(any) << file << " shows no example";
     }
 }
 
