@@ -46,7 +46,7 @@ inline std::string CollectorSetName(const ::testing::TestParamInfo<const Collect
 }
 
 inline std::string Vec(engine::Vector3 v) {
-    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+    return std::string("[") + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }
 
 /// A main-mode run on the real loop: the interface canvas with the panels and the wallet, a main camera, the money

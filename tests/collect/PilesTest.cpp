@@ -156,7 +156,7 @@ TEST_F(hohoTest, EachHeldFrameDropsTheNextChild) {
     for (int i = 0; i < 3; ++i) {
         const engine::Node& fallen = *Ground().GetChild(i);
         SCOPED_TRACE(fallen.Name());
-        EXPECT_EQ(fallen.Name(), "C" + std::to_string(i));
+        EXPECT_EQ(fallen.Name(), std::string("C") + std::to_string(i));
         const auto* body = fallen.GetComponent<engine::RigidBody>();
         ASSERT_NE(body, nullptr);
         EXPECT_FALSE(body->IsKinematic());

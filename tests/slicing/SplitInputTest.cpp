@@ -46,7 +46,7 @@ protected:
     }
 
     static std::string Json(Vector3 v) {
-        return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+        return std::string("[") + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
     }
 
     SplitInput& Input() { return *tw.Get("Camera").GetComponent<SplitInput>(); }

@@ -242,7 +242,7 @@ TEST_F(SplitObjectTest, RefusesWhatItCannotCutAndChangesNothing) {
                   "no CubeBehavior"},
              Case{"no mesh filter", "[" + collider + R"(, {"type": "MeshRenderer"}, )" + rest + "]", "no MeshFilter"},
              Case{"no mesh",
-                  "[" + std::string(R"({"type": "MeshFilter"}, )") + collider + R"(, {"type": "MeshRenderer"}, )" +
+                  std::string("[") + R"({"type": "MeshFilter"}, )" + collider + R"(, {"type": "MeshRenderer"}, )" +
                       rest + "]",
                   "Builder is empty"},
          }) {
