@@ -7,6 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/mesh/Primitives.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/World.h"
@@ -21,31 +22,7 @@ namespace deform::testing {
 
 /// A flat square of `cells` × `cells` quads on x/z, centred on the origin, facing up, with uvs.
 inline std::shared_ptr<engine::Mesh> Grid(int cells, float size) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    std::vector<engine::Vector3> v;
-    std::vector<engine::Vector2> uv;
-    const float step = size / static_cast<float>(cells);
-    for (int z = 0; z <= cells; ++z)
-        for (int x = 0; x <= cells; ++x) {
-            v.push_back({-size / 2 + step * static_cast<float>(x), 0, -size / 2 + step * static_cast<float>(z)});
-            uv.push_back(
-                {static_cast<float>(x) / static_cast<float>(cells), static_cast<float>(z) / static_cast<float>(cells)});
-        }
-    std::vector<int> t;
-    const int row = cells + 1;
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x) {
-            const int a = z * row + x;
-            for (int i : {a, a + row, a + 1, a + 1, a + row, a + row + 1})
-                t.push_back(i);
-        }
-    mesh->SetVertices(std::move(v));
-    mesh->SetUv(std::move(uv));
-    mesh->SetSubMeshCount(1);
-    mesh->SetTriangles(t, 0);
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    mesh->RecalculateTangents();
+    auto mesh = engine::Primitives::Grid(cells, size);
     mesh->name = "grid";
     return mesh;
 }

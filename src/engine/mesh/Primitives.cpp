@@ -1,5 +1,6 @@
 #include "engine/mesh/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::Primitives {
@@ -131,6 +132,25 @@ std::shared_ptr<Mesh> Plane() {
     Builder b;
     Face(b, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0});
     return b.Finish("builtin:plane");
+}
+
+std::shared_ptr<Mesh> Grid(int cells, float size) {
+    Builder b;
+    cells = std::max(1, cells);
+    const float step = size / static_cast<float>(cells);
+    const auto fraction = [cells](int i) { return static_cast<float>(i) / static_cast<float>(cells); };
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            b.Add({-size / 2 + step * static_cast<float>(x), 0, -size / 2 + step * static_cast<float>(z)},
+                  {fraction(x), fraction(z)}, {0, 1, 0});
+    const int row = cells + 1;
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            const int a = z * row + x;
+            b.Tri(a, a + row, a + 1);
+            b.Tri(a + 1, a + row, a + row + 1);
+        }
+    return b.Finish("builtin:grid");
 }
 
 std::shared_ptr<Mesh> Quad() {

@@ -18,6 +18,9 @@ std::shared_ptr<Mesh> UvSphere(int slices, int stacks, float radius = 0.5f);
 std::shared_ptr<Mesh> Cylinder(int segments = 24);
 /// A 10 × 10 plane on x/z facing up.
 std::shared_ptr<Mesh> Plane();
+/// A `size` × `size` square on x/z facing up, centred on the origin, of `cells` × `cells` quads sharing their
+/// vertices ((cells + 1)² of them, row by row along +x, rows along +z); for meshes that bend or dent.
+std::shared_ptr<Mesh> Grid(int cells, float size);
 /// A unit quad on x/y facing −z (toward a default camera).
 std::shared_ptr<Mesh> Quad();
 

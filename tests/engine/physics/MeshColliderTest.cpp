@@ -12,28 +12,6 @@ namespace {
 
 using MeshColliderTest = PhysicsTest;
 
-/// A flat square of `cells` × `cells` quads on x/z, centred on the origin, facing up.
-std::shared_ptr<Mesh> Grid(int cells, float size) {
-    auto mesh = std::make_shared<Mesh>();
-    std::vector<Vector3> v;
-    const float step = size / static_cast<float>(cells);
-    for (int z = 0; z <= cells; ++z)
-        for (int x = 0; x <= cells; ++x)
-            v.push_back({-size / 2 + step * static_cast<float>(x), 0, -size / 2 + step * static_cast<float>(z)});
-    std::vector<int> t;
-    const int row = cells + 1;
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x) {
-            const int a = z * row + x;
-            for (int i : {a, a + row, a + 1, a + 1, a + row, a + row + 1})
-                t.push_back(i);
-        }
-    mesh->SetVertices(std::move(v));
-    mesh->SetSubMeshCount(1);
-    mesh->SetTriangles(t, 0);
-    return mesh;
-}
-
 TEST_F(MeshColliderTest, BakesOnAWorkerWhileTheMainThreadStepsAndRewritesTheMesh) {
     // The main thread keeps a pile of boxes busy while a worker bakes a 28,800-triangle terrain.
     Ground();
@@ -41,7 +19,7 @@ TEST_F(MeshColliderTest, BakesOnAWorkerWhileTheMainThreadStepsAndRewritesTheMesh
         DynamicBox("Box" + std::to_string(i), {30, 0.5f + 1.1f * static_cast<float>(i), 0});
     Node& terrain = MakeNode("Terrain", {0, 2, 0});
     auto& collider = terrain.AddComponent<MeshCollider>();
-    std::shared_ptr<Mesh> mesh = Grid(120, 12.0f);
+    std::shared_ptr<Mesh> mesh = Primitives::Grid(120, 12.0f);
     PhysicsWorld::PublishMesh(*mesh);
     const std::uint64_t publishedVersion = mesh->Version();
 
@@ -86,7 +64,7 @@ TEST_F(MeshColliderTest, BakesOnAWorkerWhileTheMainThreadStepsAndRewritesTheMesh
 }
 
 TEST_F(MeshColliderTest, SettingAMeshUsesAFinishedBakeOfThatVersion) {
-    std::shared_ptr<Mesh> mesh = Grid(4, 4.0f);
+    std::shared_ptr<Mesh> mesh = Primitives::Grid(4, 4.0f);
     std::shared_ptr<const BakedMesh> bake = PhysicsWorld::BakeMesh(*mesh, false);
     ASSERT_NE(bake, nullptr);
     EXPECT_EQ(PhysicsWorld::FindBakedMesh(mesh->Id(), mesh->Version(), false), bake);
@@ -104,10 +82,10 @@ TEST_F(MeshColliderTest, MeshesThatCannotBeBakedAreRefused) {
     auto empty = std::make_shared<Mesh>();
     EXPECT_EQ(PhysicsWorld::BakeMesh(*empty, false), nullptr);
     EXPECT_EQ(PhysicsWorld::BakeMesh(*empty, true), nullptr);
-    auto badIndex = Grid(1, 1.0f);
+    auto badIndex = Primitives::Grid(1, 1.0f);
     badIndex->SetTriangles({0, 1, 7}, 0);
     EXPECT_EQ(PhysicsWorld::BakeMesh(*badIndex, false), nullptr);
-    auto notFinite = Grid(1, 1.0f);
+    auto notFinite = Primitives::Grid(1, 1.0f);
     std::vector<Vector3> v = notFinite->Vertices();
     v[0].x = std::numeric_limits<float>::quiet_NaN();
     notFinite->SetVertices(v);
