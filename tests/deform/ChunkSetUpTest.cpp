@@ -58,7 +58,7 @@ TEST(BuildChunks, VerticesOnlyAtTheCornersGiveOneChunkPerCornerInOctantOrder) {
 }
 
 TEST(BuildChunks, AFlatMeshFillsOnlyTheUpperOctants) {
-    const auto grid = testing::Grid(10, 4.0f);
+    const auto grid = engine::Primitives::Grid(10, 4.0f);
     const auto chunks = BuildChunks(grid->Vertices(), grid->GetBounds(), 1000);
     ASSERT_TRUE(chunks);
     EXPECT_EQ(chunks->size(), 4u);
@@ -92,7 +92,7 @@ TEST(BuildChunks, AVertexOutsideTheEnlargedBoxIsInNoChunk) {
 }
 
 TEST(BuildChunks, AStoppedSetUpGivesNothing) {
-    const auto grid = testing::Grid(10, 4.0f);
+    const auto grid = engine::Primitives::Grid(10, 4.0f);
     const std::atomic<bool> stop{true};
     EXPECT_FALSE(BuildChunks(grid->Vertices(), grid->GetBounds(), 10, &stop));
 }
@@ -162,7 +162,7 @@ TEST(SplitChunk, VerticesAtOnePositionAreKeptTogetherInsteadOfSplitForever) {
 class ChunkSetUpTest : public testing::DeformTest {};
 
 TEST_F(ChunkSetUpTest, ABigMeshIsSplitIntoBoundedChunksHoldingEveryVertexOnce) {
-    auto& d = MakeDeformable(testing::Grid(60, 6.0f));
+    auto& d = MakeDeformable(engine::Primitives::Grid(60, 6.0f));
     tw.Step();
     const auto chunks = d.Chunks();
     EXPECT_GT(chunks->size(), 37u);
@@ -176,7 +176,7 @@ TEST_F(ChunkSetUpTest, ABigMeshIsSplitIntoBoundedChunksHoldingEveryVertexOnce) {
 TEST_F(ChunkSetUpTest, WithoutChunkingOneChunkHoldsEveryVertexInTheSharedMeshBox) {
     for (bool threading : {false, true}) {
         SCOPED_TRACE(threading ? "threaded" : "on the main thread");
-        auto grid = testing::Grid(8, 2.0f);
+        auto grid = engine::Primitives::Grid(8, 2.0f);
         auto& d = MakeDeformable(grid, threading);
         d.useChunking = false;
         tw.Step();
@@ -209,7 +209,7 @@ TEST_F(ChunkSetUpTest, AMeshWithoutVerticesHasNoChunkWithChunkingAndOneEmptyChun
 
 TEST_F(ChunkSetUpTest, AThreadedSetUpLeavesTheListEmptyUntilItsWorkerPublishes) {
     MeshDeformer::DeformWorker::SetHeld(true);
-    auto& d = MakeDeformable(testing::Grid(30, 3.0f), true);
+    auto& d = MakeDeformable(engine::Primitives::Grid(30, 3.0f), true);
     tw.Step(3);
     EXPECT_TRUE(d.Chunks()->empty());
     EXPECT_TRUE(d.WorkersBusy());
@@ -229,7 +229,7 @@ TEST_F(ChunkSetUpTest, AThreadedSetUpLeavesTheListEmptyUntilItsWorkerPublishes) 
 
 TEST_F(ChunkSetUpTest, ASupersededSetUpNeverPublishes) {
     MeshDeformer::DeformWorker::SetHeld(true);
-    auto& d = MakeDeformable(testing::Grid(30, 3.0f), true);
+    auto& d = MakeDeformable(engine::Primitives::Grid(30, 3.0f), true);
     tw.Step();
     // Move every vertex into one corner octant, then start again: only the second set-up may publish.
     for (Vector3& v : d.vertices)

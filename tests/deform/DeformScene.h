@@ -20,13 +20,6 @@
 
 namespace deform::testing {
 
-/// A flat square of `cells` × `cells` quads on x/z, centred on the origin, facing up, with uvs.
-inline std::shared_ptr<engine::Mesh> Grid(int cells, float size) {
-    auto mesh = engine::Primitives::Grid(cells, size);
-    mesh->name = "grid";
-    return mesh;
-}
-
 /// A headless world with one physics step per frame and the deformation types registered.
 class DeformTest : public ::testing::Test {
 protected:

@@ -58,7 +58,7 @@ class DentTest : public testing::DeformTest {
 protected:
     /// A 4 × 4 floor at the origin with vertices every 4 / cells, set up on the main thread.
     Deformer& Floor(int cells = 40) {
-        Deformer& d = MakeDeformable(testing::Grid(cells, 4.0f));
+        Deformer& d = MakeDeformable(engine::Primitives::Grid(cells, 4.0f));
         tw.Step();
         before = d.vertices;
         return d;
@@ -100,7 +100,7 @@ TEST_F(DentTest, AVertexAtExactlyTheRadiusDoesNotMove) {
 }
 
 TEST_F(DentTest, OnANodeScaledByTwoTheDentIsHalfAsLongInLocalUnits) {
-    Deformer& d = MakeDeformable(testing::Grid(40, 4.0f));
+    Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f));
     d.GetNode().SetLocalScale({2, 2, 2});
     d.GetNode().SetLocalPosition({1, 0, 0});
     tw.Step();
@@ -238,7 +238,7 @@ TEST_F(DentTest, AnImpactMeetingNoChunkMovesAndRewritesNothing) {
 
 TEST_F(DentTest, WithoutChunkingAStrikeBeforeTheFirstThreadedSetUpMovesNothing) {
     DeformWorker::SetHeld(true);
-    Deformer& d = MakeDeformable(testing::Grid(40, 4.0f), true);
+    Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f), true);
     d.useChunking = false;
     tw.Step();
     before = d.vertices;
@@ -255,7 +255,7 @@ TEST_F(DentTest, WithoutChunkingAStrikeBeforeTheFirstThreadedSetUpMovesNothing) 
 TEST_F(DentTest, TheColliderTakesTheDentedMeshInTheFrameAfterTheBake) {
     for (bool threading : {false, true}) {
         SCOPED_TRACE(threading ? "threaded" : "on the main thread");
-        Deformer& d = MakeDeformable(testing::Grid(40, 4.0f), threading);
+        Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f), threading);
         tw.Step();
         d.WaitForWorkers();
         auto* collider = d.GetNode().GetComponent<engine::MeshCollider>();
@@ -278,7 +278,7 @@ TEST_F(DentTest, TheColliderTakesTheDentedMeshInTheFrameAfterTheBake) {
 }
 
 TEST_F(DentTest, ABakeRequestedWhileAnotherIsPendingHandsOverOnlyTheNewestMesh) {
-    Deformer& d = MakeDeformable(testing::Grid(40, 4.0f), true);
+    Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f), true);
     tw.Step();
     d.WaitForWorkers();
     DeformWorker::SetHeld(true);
@@ -299,7 +299,7 @@ TEST_F(DentTest, ABakeRequestedWhileAnotherIsPendingHandsOverOnlyTheNewestMesh) 
 }
 
 TEST_F(DentTest, WithoutAColliderTheMeshIsStillRewrittenAndNothingIsBaked) {
-    Deformer& d = MakeDeformable(testing::Grid(40, 4.0f));
+    Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f));
     d.useCollisions = false;
     d.GetNode().GetComponent<engine::MeshCollider>()->SetEnabled(false);
     tw.Step();
@@ -342,7 +342,7 @@ TEST_F(DentTest, DestroyingTheDeformerWhileItsWorkersRunLeavesNoThreadBehind) {
     for (bool held : {true, false}) {
         SCOPED_TRACE(held ? "held workers" : "running workers");
         DeformWorker::SetHeld(held);
-        Deformer& d = MakeDeformable(testing::Grid(150, 4.0f), true);
+        Deformer& d = MakeDeformable(engine::Primitives::Grid(150, 4.0f), true);
         tw.Step();
         d.DeformAt({0, 0, 0}, {0, -30, 0}, -1);
         tw.world().Destroy(d.GetNode());
@@ -366,7 +366,7 @@ protected:
 TEST_F(FallingBodyTest, AStrikeAtTheMinimumSpeedDentsAndASlowerOneDoesNot) {
     for (float speed : {3.0f, 2.99f}) {
         SCOPED_TRACE(speed);
-        Deformer& d = MakeDeformable(testing::Grid(40, 4.0f));
+        Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f));
         // Without gravity or drag the ball meets the floor at exactly the speed it was given.
         Node& ball = Ball({0, 1, 0});
         auto* body = ball.GetComponent<engine::RigidBody>();
@@ -385,7 +385,7 @@ TEST_F(FallingBodyTest, AStrikeAtTheMinimumSpeedDentsAndASlowerOneDoesNot) {
 TEST_F(FallingBodyTest, ABallDentsTheFloorDownwardUnderItselfUnlessItIsIgnored) {
     for (bool ignored : {false, true}) {
         SCOPED_TRACE(ignored ? "ignored" : "not ignored");
-        Deformer& d = MakeDeformable(testing::Grid(40, 4.0f), true);
+        Deformer& d = MakeDeformable(engine::Primitives::Grid(40, 4.0f), true);
         Node& ball = Ball({0.55f, 2.0f, -0.35f});
         if (ignored)
             d.ignoreObjects.push_back(ball);

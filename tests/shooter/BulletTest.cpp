@@ -12,14 +12,9 @@ namespace shooter {
 namespace {
 
 using engine::Vector3;
+using testing::ExpectNear;
 using testing::SceneOptions;
 using testing::ShooterWorld;
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 /// Fires one shot on the frame after set-up and returns the copy.
 Bullet* FireOnce(ShooterWorld& s) {

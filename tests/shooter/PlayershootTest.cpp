@@ -16,14 +16,9 @@ namespace {
 
 using engine::KeyCode;
 using engine::Vector3;
+using testing::ExpectNear;
 using testing::SceneOptions;
 using testing::ShooterWorld;
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 SceneOptions WithFields(const std::string& fields) {
     SceneOptions o;

@@ -3,6 +3,7 @@
 #include "TestWorld.h"
 #include "engine/canvas/Text.h"
 #include "engine/input/Input.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/World.h"
 #include "shooter/Bullet.h"
 #include "shooter/Playershoot.h"
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace shooter::testing {
+
+inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 /// What a test scene holds besides the shooter: the projectile template and the power label can be left out or
 /// stripped of a component, to show what a shot or the set-up does without them.

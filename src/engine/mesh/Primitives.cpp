@@ -150,7 +150,8 @@ std::shared_ptr<Mesh> Grid(int cells, float size) {
             b.Tri(a, a + row, a + 1);
             b.Tri(a + 1, a + row, a + row + 1);
         }
-    return b.Finish("builtin:grid");
+    // Not a "builtin:" resource: a grid has a size of its own, so no resource name can stand for it.
+    return b.Finish("grid");
 }
 
 std::shared_ptr<Mesh> Quad() {
