@@ -647,12 +647,236 @@ MAIN_LEVELS = [
 ]
 
 
+# The classic mode: the first rule set. Its stack is a grid of 8 × 10 slots 0.02 apart in the stack node's space and
+# it sets a carried item's scale by name: "fangkuai" 0.02, "muou" 0.363, anything else 1.7. The stack node is scaled
+# by CLASSIC_STACK, so that slots lie 0.1 apart on the truck's bed, and each kind of item is sized so that it is
+# 0.1 across once carried: the mesh is made 0.1 / (carried scale × CLASSIC_STACK) across, and the item's own scale
+# brings it to its size on the ground.
+
+CLASSIC_STACK = 5.0
+CARRIED_SIZE = 0.1
+
+
+def classic_item(name, carried_scale, ground_size, parts, mesh_on_root=None):
+    """A loose item of the first rule set, tagged Cargo. `parts` are (name, mesh, colour, position, scale) in units
+    of the carried size; `mesh_on_root` puts one mesh on the item's own node instead (blocks that `hoho` drops)."""
+    unit = CARRIED_SIZE / (carried_scale * CLASSIC_STACK)
+    scale = ground_size / unit
+    node = {"name": name, "tag": "Cargo", "scale": r3((scale, scale, scale))}
+    if mesh_on_root:
+        mesh, color = mesh_on_root
+        node["components"] = [{"type": "MeshFilter", "mesh": "builtin:" + mesh},
+                              {"type": "MeshRenderer", "materials": [{"name": name.lower(), "color": list(color)}]},
+                              {"type": "BoxCollider", "size": r3((unit, unit, unit))}]
+        node["scale"] = r3((ground_size, ground_size, ground_size))
+        return node
+    node["components"] = [{"type": "BoxCollider", "size": r3((unit, unit, unit))}]
+    node["children"] = [shape(n, mesh, color, position=[c * unit for c in pos], scale=[c * unit for c in size],
+                              material=n.lower()) for n, mesh, color, pos, size in parts]
+    return node
+
+
+BLOCK_COLOURS = {"Red": (0.93, 0.3, 0.28), "Blue": (0.25, 0.5, 0.95), "Yellow": (1.0, 0.8, 0.2),
+                 "Green": (0.35, 0.78, 0.4)}
+
+CLASSIC_ITEMS = {}
+for colour, rgb in BLOCK_COLOURS.items():
+    CLASSIC_ITEMS["Block" + colour] = classic_item("fangkuai " + colour.lower(), 0.02, 0.26, None,
+                                                   mesh_on_root=("cube", rgb + (1,)))
+CLASSIC_ITEMS["Doll"] = classic_item("muou", 0.363, 0.32, [
+    ("Body", "cylinder", (0.95, 0.55, 0.3, 1), (0, -0.15, 0), (0.55, 0.35, 0.55)),
+    ("Head", "sphere", (1.0, 0.85, 0.7, 1), (0, 0.32, 0), (0.42, 0.42, 0.42)),
+    ("Hat", "cylinder", (0.3, 0.35, 0.85, 1), (0, 0.55, 0), (0.3, 0.08, 0.3))])
+CLASSIC_ITEMS["Drum"] = classic_item("Drum", 1.7, 0.3, [
+    ("Shell", "cylinder", (0.85, 0.2, 0.35, 1), (0, 0, 0), (0.9, 0.45, 0.9)),
+    ("Skin", "cylinder", (0.97, 0.95, 0.9, 1), (0, 0.45, 0), (0.85, 0.02, 0.85))])
+CLASSIC_ITEMS["Ball"] = classic_item("Ball", 1.7, 0.28, [
+    ("Shell", "sphere", (0.25, 0.75, 0.9, 1), (0, 0, 0), (1, 1, 1)),
+    ("Stripe", "sphere", (1, 1, 1, 1), (0, 0, 0), (1.02, 0.25, 1.02))])
+CLASSIC_ITEMS["PickupPuff"] = {"name": "PickupPuff", "components": [
+    {"type": "ParticleSystem", "burstCount": 10, "startLifetime": 0.35, "startSpeed": 1.6, "speedVariation": 0.6,
+     "startSize": 0.07, "startColor": [1, 1, 1, 0.9], "endColor": [1, 0.95, 0.7, 0], "gravityModifier": 0.2,
+     "coneAngle": 60, "playOnAwake": False}]}
+
+
+def classic_truck(level, capacity, target):
+    base = level.name + "/Truck"
+    return {
+        "name": "Truck", "position": list(TRUCK_START), "components": [{"type": "RigidBody", "useGravity": False}],
+        "children": [
+            {"name": "Stack", "position": [0, 0.3, 1.5], "scale": [CLASSIC_STACK] * 3},
+            {"name": "Collector", "components": [
+                {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 0.8], "center": [0, 0.25, 1.05]},
+                {"type": "PlayrCollisionEvent", "stackRoot": base + "/Stack",
+                 "pickupBurst": base + "/Collector/PickupPuff", "capacity": capacity,
+                 "cargoBox": base + "/Collector/CargoBox", "deliveriesToWin": target},
+                {"type": "MovePlayer", "speed": 0.04},
+                {"type": "CameraFollow"}],
+             "children": [{"template": "props/TruckBody"}, {"template": "props/CargoBox"},
+                          {"template": "props/classic/PickupPuff", "position": [0, 0.3, 1.2]}]}]}
+
+
+class ClassicLevel(Level):
+    def cluster(self, kinds, center, count, spacing=0.5, turn=0):
+        side = int(math.ceil(math.sqrt(count)))
+        nodes = []
+        for n in range(count):
+            x = center[0] + (n % side - (side - 1) / 2) * spacing + self.rng.uniform(-0.08, 0.08)
+            z = center[1] + (n // side - (side - 1) / 2) * spacing + self.rng.uniform(-0.08, 0.08)
+            kind = kinds[n % len(kinds)]
+            nodes.append(use("props/classic/" + kind, self.next_name(CLASSIC_ITEMS[kind]["name"]),
+                             (x, 0.15, z), rotation=(0, self.rng.randint(0, 89), 0)))
+        self.items += count
+        return nodes
+
+    def pile(self, position, kinds, count, extra_count=0, turn=0):
+        """A `jiekai` pile: a pallet whose first group falls loose at a touch; with an extra group (variant 2) a
+        second load appears on top and falls too."""
+        name = self.next_name("Pile")
+        path = "%s/%s" % (self.name, name)
+
+        def bodies(group_name, n, base_height, active=True):
+            side = int(math.ceil(math.sqrt(min(n, 9))))
+            nodes = []
+            for k in range(n):
+                layer, spot = divmod(k, side * side)
+                x = (spot % side - (side - 1) / 2) * 0.3
+                z = (spot // side - (side - 1) / 2) * 0.3
+                kind = kinds[k % len(kinds)]
+                nodes.append(use("props/classic/" + kind, "%s %d" % (CLASSIC_ITEMS[kind]["name"], k + 1),
+                                 (x, base_height + layer * 0.3, z), rotation=(0, self.rng.randint(-15, 15), 0),
+                                 components=[{"type": "RigidBody", "isKinematic": True}]))
+            node = group(group_name, nodes)
+            if not active:
+                node["active"] = False
+            return node
+
+        self.items += count + extra_count
+        children = [shape("Pallet", "cube", (0.7, 0.5, 0.3), position=(0, 0.08, 0), scale=(1.2, 0.16, 1.2)),
+                    bodies("Bodies", count, 0.32)]
+        if extra_count:
+            children.append(bodies("Extra", extra_count, 0.32 + 0.3 * math.ceil(count / 9.0), active=False))
+        return group(name, children, position=(position[0], 0, position[1]), rotation=(0, turn, 0), tag="Heap",
+                     components=[{"type": "BoxCollider", "size": [1.2, 0.16, 1.2], "center": [0, 0.08, 0]},
+                                 {"type": "jiekai", "variant": 2 if extra_count else 0,
+                                  "bodiesRoot": path + "/Bodies",
+                                  "extraBodiesRoot": path + "/Extra" if extra_count else None}])
+
+    def tower(self, position, colours, layers):
+        """A `hoho` tower of blocks: while the screen is held it hands one block a frame to physics, bottom first,
+        so the tower stands until the blocks under the upper ones are picked up."""
+        name = self.next_name("Tower")
+        blocks = []
+        for layer in range(layers):
+            side = layers - layer
+            for gx in range(side):
+                for gz in range(side):
+                    x = (gx - (side - 1) / 2) * 0.27
+                    z = (gz - (side - 1) / 2) * 0.27
+                    colour = colours[(gx + gz + layer) % len(colours)]
+                    # No collider of its own: hoho gives it one when it hands the block to physics.
+                    node = shape("fangkuai %d" % (len(blocks) + 1), "cube", BLOCK_COLOURS[colour] + (1,),
+                                 position=(x, 0.13 + layer * 0.265, z), scale=(0.26, 0.26, 0.26),
+                                 material="fangkuai " + colour.lower())
+                    node["tag"] = "Cargo"
+                    blocks.append(node)
+        self.items += len(blocks)
+        fallen = self.next_name("Fallen")
+        self.add(group(fallen, []))
+        return group(name, blocks, position=(position[0], 0, position[1]),
+                     components=[{"type": "hoho", "targetParent": "%s/%s" % (self.name, fallen)}])
+
+    def spawner(self, template, rows, columns, spacing_x, spacing_z):
+        node = Level.spawner(self, template, rows, columns, spacing_x, spacing_z)
+        node["components"][0]["nodeTemplate"] = "props/classic/" + template
+        return node
+
+
+def classic_level(number, seed, capacity, target, theme, x_range, z_range, build):
+    level = ClassicLevel(number, seed)
+    level.add(use("props/CameraRig", position=(1.0, 10.747, -16.7), rotation=(52, 0, 0)))
+    level.add(classic_truck(level, capacity, target))
+    ground(level, theme, x_range, z_range)
+    build(level, theme)
+    assert level.items >= target * 1.15, "%s: %d items for a target of %d" % (level.name, level.items, target)
+    root = {"name": level.name, "components": [{"type": "LevelData", "playerNode": level.name + "/Truck/Collector"}],
+            "children": level.children}
+    write("classic/" + level.name, [root])
+    return level
+
+
+def toy_yard(level, t):
+    level.add(flat("Path", t["road"], (1.0, 1.0), (2.2, 26)))
+    level.add(group("Cargo", level.cluster(["BlockRed", "BlockBlue"], (-3.0, -3.0), 16, 0.4)
+                    + level.cluster(["Doll"], (4.0, 1.0), 9, 0.45)
+                    + level.cluster(["BlockYellow", "BlockGreen", "Ball"], (-3.4, 7.0), 16, 0.42)))
+    level.add(level.pile((3.6, 8.0), ["BlockRed", "BlockYellow"], 9))
+    level.add(use("props/DeliveryPoint", position=(1.0, 0, 13.0), tag="Dropoff"))
+    level.add(group("Trees", level.decor("Tree", [(-5.8, -10), (5.8, -4), (-5.6, 3), (5.9, 12), (-5.0, 14)])))
+    level.add(fence_line(level, (-6.6, -16), (-6.6, 16), "FenceWest"))
+    level.add(fence_line(level, (6.6, -16), (6.6, 16), "FenceEast"))
+
+
+def playroom(level, t):
+    level.add(flat("Rug", t["field"], (0.0, 4.0), (9.0, 12.0)))
+    level.add(flat("Path", t["road"], (1.0, 2.0), (2.2, 30), height=0.009))
+    level.add(level.tower((-3.6, -4.0), ["Red", "Blue", "Yellow"], 3))
+    level.add(level.spawner("BlockGreen", 4, 5, 0.6, 0.6))
+    level.add(group("Cargo", level.cluster(["Doll", "Ball"], (4.0, -3.0), 16, 0.45)
+                    + level.cluster(["Drum", "BlockBlue"], (-3.6, 9.0), 16, 0.42)))
+    level.add(level.pile((4.2, 8.5), ["BlockRed", "Doll"], 9, extra_count=9))
+    level.add(level.scrap((1.0, 11.0), 10))
+    level.add(use("props/DeliveryPoint", position=(1.0, 0, 17.0), tag="Dropoff"))
+    level.add(group("Cones", level.decor("Cone", [(-0.4, 6.0), (2.4, 6.0), (-0.4, -2.0), (2.4, -2.0)], (1, 1))))
+    level.add(group("Trees", level.decor("Pine", [(-6.0, -12), (6.0, -8), (-6.2, 2), (6.2, 14), (-5.8, 18)])))
+
+
+def depot(level, t):
+    level.add(flat("Lane", t["road"], (1.0, 5.0), (2.4, 40)))
+    level.add(flat("CrossLane", t["road"], (0.0, 9.0), (13.6, 2.2)))
+    level.add(level.tower((-4.0, -5.0), ["Green", "Yellow"], 3))
+    level.add(level.tower((4.4, 14.0), ["Red", "Blue"], 3))
+    level.add(level.spawner("BlockYellow", 5, 6, 0.5, 0.6))
+    level.add(group("Cargo", level.cluster(["Drum", "Ball"], (4.2, -4.0), 16, 0.45)
+                    + level.cluster(["Doll"], (-4.0, 4.0), 16, 0.42)
+                    + level.cluster(["BlockRed", "BlockBlue", "Drum"], (-3.8, 16.0), 25, 0.4)))
+    level.add(level.pile((4.6, 6.0), ["BlockBlue", "Ball"], 9, extra_count=9))
+    level.add(level.pile((-4.4, 11.0), ["Doll", "BlockGreen"], 9))
+    level.add(level.scrap((1.0, 14.0), 12))
+    level.add(use("props/DeliveryPoint", position=(1.0, 0, 22.0), tag="Dropoff"))
+    level.add(group("Containers", [use("props/Container", "Container 1", (6.6, 0, 21.0)),
+                                   use("props/Container", "Container 2", (-6.4, 0, -9.0))]))
+    level.add(group("Rocks", level.decor("Rock", [(6.4, -11), (-6.2, 20), (6.5, 1.0)], (0.8, 1.2))))
+
+
+CLASSIC_THEMES = {
+    "yard": {"ground": (0.56, 0.8, 0.42), "outskirts": (0.42, 0.66, 0.34), "road": (0.9, 0.8, 0.6),
+             "field": (0.7, 0.6, 0.4)},
+    "playroom": {"ground": (0.86, 0.74, 0.56), "outskirts": (0.6, 0.5, 0.42), "road": (0.78, 0.6, 0.48),
+                 "field": (0.55, 0.72, 0.9)},
+    "depot": {"ground": (0.66, 0.68, 0.7), "outskirts": (0.46, 0.5, 0.54), "road": (0.5, 0.52, 0.56),
+              "field": (0.7, 0.7, 0.7)},
+}
+
+CLASSIC_LEVELS = [
+    (1, 40, 40, "yard", (-7, 7), (-17, 17), toy_yard),
+    (2, 60, 70, "playroom", (-7, 7), (-17, 21), playroom),
+    (3, 80, 110, "depot", (-7, 7.2), (-17, 26), depot),
+]
+
+
 def main():
     for name, node in list(MAIN_ITEMS.items()) + list(DECOR.items()) + list(PILES.items()):
         write("props/" + name, [node])
     for number, capacity, target, theme, xr, zr, build in MAIN_LEVELS:
         level = main_level(number, 1000 + number, capacity, target, THEMES[theme], xr, zr, build)
         print("%s: %s, capacity %d, target %d, %d items" % (level.name, theme, capacity, target, level.items))
+    for name, node in CLASSIC_ITEMS.items():
+        write("props/classic/" + name, [node])
+    for number, capacity, target, theme, xr, zr, build in CLASSIC_LEVELS:
+        level = classic_level(number, 2000 + number, capacity, target, CLASSIC_THEMES[theme], xr, zr, build)
+        print("classic %s: %s, capacity %d, target %d, %d items" % (level.name, theme, capacity, target,
+                                                                    level.items))
 
 
 if __name__ == "__main__":
