@@ -10,8 +10,8 @@ namespace game::progress_strings {
 std::string LevelKey();
 /// Stored-settings key of the coin balance.
 std::string CoinKey();
-/// The two fixed parts of a level resource name; the index follows them.
-std::string LevelResourceFolder();
+/// The two fixed parts of a level resource name; the index follows them. Each rule set plays levels of its own.
+std::string LevelResourceFolder(RuleSet rules);
 std::string LevelResourceStem();
 /// Text before the level number on a loader's label.
 std::string LevelTextPrefix(RuleSet rules);

@@ -98,7 +98,7 @@ protected:
                         {"type": "MeshRenderer", "materials": [{"name": "glow", "color": [1, 1, 1, 0]}]}]},
                     {"name": "Upgraded", "active": false},
                     {"name": "UpgradeFx", "components": [{"type": "ParticleSystem"}]}]}]})";
-        assets.WriteResource(progress_strings::LevelResourceFolder() + progress_strings::LevelResourceStem() + "1",
+        assets.WriteResource(LevelLoader::ResourceName(1, Set().rules),
                              R"({"nodes": [{"name": "Level", "components": [{"type": "LevelData", "playerNode": ")" +
                                  collectorPath + R"("}], "children": [)" + rig +
                                  R"(, {"name": "Burst", "components": [{"type": "ParticleSystem"}]})" + level.nodes +
