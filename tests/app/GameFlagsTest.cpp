@@ -103,6 +103,17 @@ TEST_F(GameFlags, AutoplayEarnsCoinsAndWins) {
     EXPECT_NE(output_.find("autoplay: level won"), std::string::npos) << output_;
 }
 
+TEST_F(GameFlags, AutoplayLevelsReportsEachWonLevelAndFailsALevelOverItsBudget) {
+    ASSERT_EQ(Run("--headless --autoplay --levels 2"), 0) << output_;
+    for (const char* line :
+         {"level 1 won: 30 items delivered, 30 coins, ", "level 2 won: ", "autoplay: 2 of 2 levels won in "})
+        EXPECT_NE(output_.find(line), std::string::npos) << line << "\n" << output_;
+
+    EXPECT_EQ(Run("--headless --autoplay --levels 2 --level-frames 60"), 1) << output_;
+    EXPECT_NE(output_.find(" not won within 60 frames"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("autoplay: 0 of 2 levels won"), std::string::npos) << output_;
+}
+
 TEST_F(GameFlags, AutoplayCannotBeCombinedWithAReplay) {
     EXPECT_EQ(Run("--autoplay --replay some.json"), 2);
     EXPECT_NE(output_.find("--autoplay"), std::string::npos) << output_;

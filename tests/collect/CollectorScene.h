@@ -75,6 +75,8 @@ protected:
         int storedCoins = 0;
         /// Further nodes of the level (JSON objects, each starting with a comma).
         std::string nodes;
+        /// Children of the vehicle's base model (JSON objects, comma-separated).
+        std::string model = {};
     };
 
     /// Writes the level, loads the scene and runs the first frame.
@@ -93,7 +95,8 @@ protected:
                     {"type": ")" +
             Set().mover + R"("}, {"type": ")" + Set().follow + R"("}],
                  "children": [
-                    {"name": "Model"},
+                    {"name": "Model", "children": [)" +
+            level.model + R"(]},
                     {"name": "CargoBox", "components": [{"type": "MeshFilter", "mesh": "builtin:cube"},
                         {"type": "MeshRenderer", "materials": [{"name": "glow", "color": [1, 1, 1, 0]}]}]},
                     {"name": "Upgraded", "active": false},
