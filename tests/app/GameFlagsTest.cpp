@@ -103,6 +103,31 @@ TEST_F(GameFlags, AutoplayEarnsCoinsAndWins) {
     EXPECT_NE(output_.find("autoplay: level won"), std::string::npos) << output_;
 }
 
+TEST_F(GameFlags, AutoplayLevelsReportsEachWonLevelAndFailsALevelOverItsBudget) {
+    ASSERT_EQ(Run("--headless --autoplay --levels 2"), 0) << output_;
+    for (const char* line :
+         {"level 1 won: 30 items delivered, 30 coins, ", "level 2 won: ", "autoplay: 2 of 2 levels won in "})
+        EXPECT_NE(output_.find(line), std::string::npos) << line << "\n" << output_;
+
+    EXPECT_EQ(Run("--headless --autoplay --levels 2 --level-frames 60"), 1) << output_;
+    EXPECT_NE(output_.find(" not won within 60 frames"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("autoplay: 0 of 2 levels won"), std::string::npos) << output_;
+}
+
+TEST_F(GameFlags, TheUpgradeBoughtInOneRunIsOnTheTruckOfTheNextRun) {
+    // 200 coins take four levels of saving; the autoplay buys on the fifth.
+    ASSERT_EQ(Run("--headless --autoplay --levels 5"), 0) << output_;
+    ASSERT_NE(output_.find("after buying the upgrade"), std::string::npos) << output_;
+    const Json state = RunAndDump("", 2);
+    ASSERT_FALSE(state.is_null());
+    const Json* big = FindNode(state, "BigBody");
+    const Json* small = FindNode(state, "Body");
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(big->value("active", true)) << "the new run's truck is the bigger one";
+    EXPECT_FALSE(small->value("active", true));
+}
+
 TEST_F(GameFlags, AutoplayCannotBeCombinedWithAReplay) {
     EXPECT_EQ(Run("--autoplay --replay some.json"), 2);
     EXPECT_NE(output_.find("--autoplay"), std::string::npos) << output_;
