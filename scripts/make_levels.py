@@ -700,7 +700,10 @@ CLASSIC_ITEMS["PickupPuff"] = {"name": "PickupPuff", "components": [
 
 
 def classic_truck(level, capacity, target):
+    """The first rule set's truck. A bought upgrade carries over from the main game: the bigger body then shows and
+    the stack moves under it at the scale of its new parent, so the body sits in a mount scaled like the stack."""
     base = level.name + "/Truck"
+    k = 1.0 / CLASSIC_STACK
     return {
         "name": "Truck", "position": list(TRUCK_START), "components": [{"type": "RigidBody", "useGravity": False}],
         "children": [
@@ -708,12 +711,16 @@ def classic_truck(level, capacity, target):
             {"name": "Collector", "components": [
                 {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 0.8], "center": [0, 0.25, 1.05]},
                 {"type": "PlayrCollisionEvent", "stackRoot": base + "/Stack",
-                 "pickupBurst": base + "/Collector/PickupPuff", "capacity": capacity,
-                 "cargoBox": base + "/Collector/CargoBox", "deliveriesToWin": target},
+                 "pickupBurst": base + "/Collector/PickupPuff", "upgradedModel": base + "/Collector/BigBodyMount",
+                 "capacity": capacity, "cargoBox": base + "/Collector/CargoBox", "deliveriesToWin": target},
                 {"type": "MovePlayer", "speed": 0.04},
                 {"type": "CameraFollow"}],
+             # Child 0 is the base model and the last one the upgrade's sparks, as the upgrade expects.
              "children": [{"template": "props/TruckBody"}, {"template": "props/CargoBox"},
-                          {"template": "props/classic/PickupPuff", "position": [0, 0.3, 1.2]}]}]}
+                          {"template": "props/classic/PickupPuff", "position": [0, 0.3, 1.2]},
+                          {"name": "BigBodyMount", "active": False, "scale": [CLASSIC_STACK] * 3,
+                           "children": [{"template": "props/TruckBigBody", "scale": [k, k, k]}]},
+                          {"template": "props/UpgradeSparks"}]}]}
 
 
 class ClassicLevel(Level):
@@ -792,15 +799,15 @@ class ClassicLevel(Level):
         return node
 
 
-def classic_level(number, seed, capacity, target, theme, x_range, z_range, build):
+def classic_level(number, seed, capacity, target, seconds, theme, x_range, z_range, build):
     level = ClassicLevel(number, seed)
     level.add(use("props/CameraRig", position=(1.0, 10.747, -16.7), rotation=(52, 0, 0)))
     level.add(classic_truck(level, capacity, target))
     ground(level, theme, x_range, z_range)
     build(level, theme)
     assert level.items >= target * 1.15, "%s: %d items for a target of %d" % (level.name, level.items, target)
-    root = {"name": level.name, "components": [{"type": "LevelData", "playerNode": level.name + "/Truck/Collector"}],
-            "children": level.children}
+    root = {"name": level.name, "components": [{"type": "LevelData", "playerNode": level.name + "/Truck/Collector",
+                                                "timeLimitSeconds": seconds}], "children": level.children}
     write("classic/" + level.name, [root])
     return level
 
@@ -858,10 +865,13 @@ CLASSIC_THEMES = {
               "field": (0.7, 0.7, 0.7)},
 }
 
+# The classic mode is against the clock: the time limit leaves a person about twice what a steady run takes (the
+# clock starts at the first touch and stands while unloading).
 CLASSIC_LEVELS = [
-    (1, 40, 40, "yard", (-7, 7), (-17, 17), toy_yard),
-    (2, 60, 70, "playroom", (-7, 7), (-17, 21), playroom),
-    (3, 80, 110, "depot", (-7, 7.2), (-17, 26), depot),
+    # number, capacity, target, seconds, theme, x range, z range, layout
+    (1, 40, 40, 75, "yard", (-7, 7), (-17, 17), toy_yard),
+    (2, 60, 70, 120, "playroom", (-7, 7), (-17, 21), playroom),
+    (3, 80, 110, 180, "depot", (-7, 7.2), (-17, 26), depot),
 ]
 
 
@@ -873,8 +883,9 @@ def main():
         print("%s: %s, capacity %d, target %d, %d items" % (level.name, theme, capacity, target, level.items))
     for name, node in CLASSIC_ITEMS.items():
         write("props/classic/" + name, [node])
-    for number, capacity, target, theme, xr, zr, build in CLASSIC_LEVELS:
-        level = classic_level(number, 2000 + number, capacity, target, CLASSIC_THEMES[theme], xr, zr, build)
+    for number, capacity, target, seconds, theme, xr, zr, build in CLASSIC_LEVELS:
+        level = classic_level(number, 2000 + number, capacity, target, seconds, CLASSIC_THEMES[theme], xr, zr,
+                              build)
         print("classic %s: %s, capacity %d, target %d, %d items" % (level.name, theme, capacity, target,
                                                                     level.items))
 
