@@ -83,7 +83,7 @@ protected:
 
 TEST_P(ShippedLevelPlay, AutoplayWinsWithinTheFrameBudget) {
     const ShippedLevel& shipped = GetParam();
-    tw.store().SetInt(game::progress_strings::LevelKey(), shipped.index);
+    tw.store().SetInt(game::progress_strings::LevelKey(shipped.mode.rules), shipped.index);
     const engine::LoadResult loaded = engine::SceneLoader::LoadScene(tw.world(), shipped.mode.scene);
     ASSERT_TRUE(loaded.ok) << loaded.error.ToString();
     game::Collector* truck = Truck();
