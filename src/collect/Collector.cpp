@@ -306,6 +306,12 @@ void Collector::KeepReleasedBodiesOut() {
     engine::Bounds box;
     if (releasedGroups_.empty() || !VehicleBox(box))
         return;
+    // What lies ahead of the trigger volume is the scoop's: there items are picked up, so nothing is pushed away.
+    if (const auto* volume = vehicle.GetComponent<engine::BoxCollider>()) {
+        const float scoop = volume->Center().z - volume->Size().z * 0.5f;
+        if (scoop > box.Min().z && scoop < box.Max().z)
+            box.SetMinMax(box.Min(), Vector3(box.Max().x, box.Max().y, scoop));
+    }
     for (const auto& group : releasedGroups_) {
         for (engine::RigidBody* body : group.Get()->GetComponentsInChildren<engine::RigidBody>()) {
             Node& node = body->GetNode();
