@@ -267,7 +267,99 @@ void Collector::AbandonFlight(Node& item) {
 
 // Pull-in.
 
+void Collector::TrackReleased(Node* group) {
+    if (group)
+        releasedGroups_.emplace_back(*group);
+}
+
+bool Collector::VehicleBox(engine::Bounds& box) const {
+    const Node& vehicle = GetNode();
+    const Node* root = stackRoot.GetAlive();
+    const Node* cage = cargoBox.GetAlive();
+    bool any = false;
+    for (const engine::MeshRenderer* r : vehicle.GetComponentsInChildren<engine::MeshRenderer>()) {
+        if (WithinSubtree(&r->GetNode(), root) || WithinSubtree(&r->GetNode(), cage))
+            continue;
+        const engine::Bounds world = r->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p((corner & 1) ? world.Max().x : world.Min().x, (corner & 2) ? world.Max().y : world.Min().y,
+                            (corner & 4) ? world.Max().z : world.Min().z);
+            const Vector3 local = vehicle.InverseTransformPoint(p);
+            if (!any)
+                box = engine::Bounds(local, Vector3::Zero());
+            else
+                box.Encapsulate(local);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Collector::KeepReleasedBodiesOut() {
+    Node& vehicle = GetNode();
+    const float h = GetWorld().GetTime().fixedDeltaTime;
+    const Vector3 at = vehicle.Position();
+    const Vector3 vehicleVelocity = hasLastVehiclePosition_ && h > 0.0f ? (at - lastVehiclePosition_) / h : Vector3();
+    lastVehiclePosition_ = at;
+    hasLastVehiclePosition_ = true;
+    std::erase_if(releasedGroups_, [](const engine::Handle<Node>& group) { return !group.GetAlive(); });
+    engine::Bounds box;
+    if (releasedGroups_.empty() || !VehicleBox(box))
+        return;
+    // What lies ahead of the trigger volume is the scoop's: there items are picked up, so nothing is pushed away.
+    if (const auto* volume = vehicle.GetComponent<engine::BoxCollider>()) {
+        const float scoop = volume->Center().z - volume->Size().z * 0.5f;
+        if (scoop > box.Min().z && scoop < box.Max().z)
+            box.SetMinMax(box.Min(), Vector3(box.Max().x, box.Max().y, scoop));
+    }
+    for (const auto& group : releasedGroups_) {
+        for (engine::RigidBody* body : group.Get()->GetComponentsInChildren<engine::RigidBody>()) {
+            Node& node = body->GetNode();
+            if (body->IsKinematic() || node.IsDestroyed() || node.CompareTag(tags_.carried))
+                continue;
+            // The body's own half width on the ground, so that its side rather than its centre meets the vehicle.
+            float reach = 0.0f;
+            if (const engine::Collider* shape = node.GetComponent<engine::Collider>())
+                reach = std::min(shape->GetBounds().extents.x, shape->GetBounds().extents.z);
+            const Vector3 p = vehicle.InverseTransformPoint(node.Position());
+            const Vector3 mn = box.Min() - Vector3(reach, 0.0f, reach), mx = box.Max() + Vector3(reach, 0.0f, reach);
+            if (p.x <= mn.x || p.x >= mx.x || p.z <= mn.z || p.z >= mx.z || p.y >= mx.y)
+                continue;
+            // Out through the nearest side: left, right, front or back.
+            const float out[4] = {p.x - mn.x, mx.x - p.x, p.z - mn.z, mx.z - p.z};
+            const int side = static_cast<int>(std::min_element(out, out + 4) - out);
+            Vector3 local = p;
+            Vector3 normal;
+            switch (side) {
+            case 0:
+                local.x = mn.x, normal = Vector3(-1.0f, 0.0f, 0.0f);
+                break;
+            case 1:
+                local.x = mx.x, normal = Vector3(1.0f, 0.0f, 0.0f);
+                break;
+            case 2:
+                local.z = mn.z, normal = Vector3(0.0f, 0.0f, -1.0f);
+                break;
+            default:
+                local.z = mx.z, normal = Vector3(0.0f, 0.0f, 1.0f);
+                break;
+            }
+            node.SetPosition(vehicle.TransformPoint(local));
+            const Vector3 n = vehicle.TransformDirection(normal);
+            // Nothing moves into the vehicle; what it pushes moves at least as fast as it does along the push.
+            Vector3 v = body->Velocity();
+            const float along = Vector3::Dot(v, n);
+            const float push = std::max(Vector3::Dot(vehicleVelocity, n), 0.0f);
+            if (along < push)
+                v = v + n * (push - along);
+            body->SetVelocity(v);
+        }
+    }
+}
+
 void Collector::AttractNearbyItems() {
+    // The mover calls this right after it has moved the vehicle: the moment to clear what the move ran into.
+    KeepReleasedBodiesOut();
     const Vector3 c = GetNode().Position();
     engine::World& world = GetWorld();
     for (engine::Collider* found : engine::Physics::OverlapSphere(world, c, kAttractRadius)) {

@@ -2,6 +2,7 @@
 
 #include "collect/CollectTags.h"
 #include "collect/CollectorRules.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -121,6 +122,8 @@ protected:
     virtual bool ShowMoneyLabel(int amount) = 0;
     /// Releases the bodies of a touched pile; false when the pile lacks this rule set's pile component.
     virtual bool ReleasePile(engine::Node& pile) = 0;
+    /// Notes a node whose subtree holds bodies just released, so that they are kept out of the vehicle.
+    void TrackReleased(engine::Node* group);
 
     // Partners of this rule set, looked up each time (nullptr when missing).
     FloatingJoystick* Joystick() const;
@@ -191,6 +194,11 @@ private:
     bool TouchesFinish() const;
     /// The stack root's height that a flight into a slot stays above while it crosses the vehicle.
     float FlightClearance(const engine::Node& root) const;
+    /// The box around the vehicle's visible models in the collector node's space; false when none shows.
+    bool VehicleBox(engine::Bounds& box) const;
+    /// Pushes released bodies that the vehicle's last move took into its box back out, sideways or ahead, with
+    /// the vehicle's speed: without a solid body of its own the vehicle would drive through them.
+    void KeepReleasedBodiesOut();
 
     engine::MeshRenderer* CargoRenderer() const;
 
@@ -204,6 +212,9 @@ private:
     int openUnloadings_ = 0;
     /// The finish point waits for the vehicle to leave it before its trigger comes back on.
     bool finishRearmPending_ = false;
+    std::vector<engine::Handle<engine::Node>> releasedGroups_;
+    engine::Vector3 lastVehiclePosition_;
+    bool hasLastVehiclePosition_ = false;
 };
 
 } // namespace game

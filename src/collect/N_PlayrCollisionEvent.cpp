@@ -23,6 +23,7 @@ bool N_PlayrCollisionEvent::ReleasePile(Node& pile) {
     if (!core)
         return false;
     core->Release();
+    TrackReleased(pile.Parent() ? pile.Parent() : &pile);
     return true;
 }
 

@@ -14,6 +14,9 @@
 namespace game {
 
 namespace {
+/// A button that cannot buy shows in this grey rather than a tint of its own colour.
+constexpr engine::Color kUnavailableColor{0.62f, 0.64f, 0.7f, 1.0f};
+
 // Children of the offer node.
 constexpr int kBoughtMarkerHolder = 1;
 constexpr int kBuyOffer = 2;
@@ -111,6 +114,13 @@ void LevelUp::ShowBuyState() {
     const int missing = wallet ? kPrice - wallet->coins : kPrice;
     // Greyed (not interactable) unless a press would buy.
     buy->interactable = onOffer && missing <= 0;
+    if (engine::Graphic* graphic = buy->targetGraphic.GetAlive()) {
+        if (!buyColorKept_) {
+            buyColor_ = graphic->color;
+            buyColorKept_ = true;
+        }
+        graphic->color = buy->interactable ? buyColor_ : kUnavailableColor;
+    }
     engine::Text* label = buy->GetNode().GetComponentInChildren<engine::Text>();
     if (!label)
         return;

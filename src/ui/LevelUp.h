@@ -57,6 +57,9 @@ private:
     IUpgradeCollector* FindCollector() const;
 
     bool upgradeBought = false;
+    /// The buy button's own colour, kept while it shows grey.
+    engine::Color buyColor_;
+    bool buyColorKept_ = false;
 };
 
 } // namespace game
