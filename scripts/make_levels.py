@@ -448,7 +448,7 @@ def harbour(level, t):
                     + level.cluster(["Tyre"], (-3.6, 24.0), 9)))
     level.add(level.pile("CratePile", (-2.4, 4.2), 15))
     level.add(level.pile("CratePile", (-4.6, 17.5), -10))
-    level.add(level.pile("TyrePile", (4.4, 9.5), 0))
+    level.add(level.pile("TyrePile", (4.8, 11.6), 0))
     level.add(level.scrap((1.2, 14.0), 12))
     level.add(use("props/DeliveryPoint", position=(1.0, 0, 27.5)))
     containers = []
