@@ -160,9 +160,10 @@ inline double SizeOf(const MeshBuilder& m) {
 inline MeshBuilder Torus(float majorRadius, float minorRadius, int around, int tube) {
     MeshBuilder b;
     for (int i = 0; i <= around; ++i) {
-        const double u = 2.0 * std::numbers::pi * i / around;
+        // The seams repeat the first angle, so that the surface closes bit for bit.
+        const double u = 2.0 * std::numbers::pi * (i % around) / around;
         for (int j = 0; j <= tube; ++j) {
-            const double w = 2.0 * std::numbers::pi * j / tube;
+            const double w = 2.0 * std::numbers::pi * (j % tube) / tube;
             const engine::Vector3 centre{static_cast<float>(majorRadius * std::cos(u)), 0.0f,
                                          static_cast<float>(majorRadius * std::sin(u))};
             const engine::Vector3 normal{static_cast<float>(std::cos(w) * std::cos(u)), static_cast<float>(std::sin(w)),

@@ -108,13 +108,15 @@ std::vector<PlaneCase> PlanesFor(const std::vector<Vector3>& world, const std::v
         out.push_back({"through a vertex " + std::to_string(i), Plane(RandomDirection(rng), world[vertex(rng)])});
     {
         const size_t t = triangle(rng);
-        const Vector3 edge = corner(t, 1) - corner(t, 0);
+        const Vector3 edge = (corner(t, 1) - corner(t, 0)).Normalized();
         const Vector3 normal = Vector3::Cross(edge, RandomDirection(rng));
         out.push_back({"along an edge", Plane(normal, corner(t, 0))});
     }
     {
         const size_t t = triangle(rng);
-        const Vector3 normal = Vector3::Cross(corner(t, 1) - corner(t, 0), corner(t, 2) - corner(t, 0));
+        // Edges of unit length first: the cross product of a tiny triangle's edges is too short to normalise.
+        const Vector3 normal =
+            Vector3::Cross((corner(t, 1) - corner(t, 0)).Normalized(), (corner(t, 2) - corner(t, 0)).Normalized());
         out.push_back({"in a face", Plane(normal, corner(t, 0))});
     }
     for (const float depth : {1e-3f, 1e-5f, 0.0f}) {
@@ -163,8 +165,10 @@ protected:
             return {};
         std::vector<Node*> live;
         double total = 0;
-        // With caps the piece below the plane comes first.
-        for (const auto& [piece, sign] : {std::pair{pieces.first, -1.0}, std::pair{pieces.second, 1.0}}) {
+        // With caps the piece below the plane comes first, without caps the one above.
+        const bool capped = pieces.first->Name() == SlicingStrings::FirstCappedPieceName();
+        for (const auto& [piece, sign] :
+             {std::pair{pieces.first, capped ? -1.0 : 1.0}, std::pair{pieces.second, capped ? 1.0 : -1.0}}) {
             SCOPED_TRACE(sign < 0 ? "piece below" : "piece above");
             const double expected = testing::ClippedVolume(before, local, sign);
             if (piece->IsDestroyed()) {
