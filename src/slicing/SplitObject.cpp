@@ -63,6 +63,63 @@ CutAttributes Interpolate(const MeshBuilder& source, int from, int to, float t) 
             Normalised(LerpUnclamped(source.tangents[f], source.tangents[e], t))};
 }
 
+/// A node's local pose that gives it the world placement `world` under a parent placed at `parentWorld`.
+struct LocalPlacement {
+    /// The placement is no turn-and-scale there: a local pose cannot hold it.
+    bool sheared = false;
+    /// False when an axis is scaled to nothing, which leaves the turn undetermined.
+    bool known = false;
+    Vector3 position;
+    engine::Quaternion rotation;
+    Vector3 scale;
+};
+
+LocalPlacement PlacementUnder(const engine::Matrix4x4& parentWorld, const engine::Matrix4x4& world) {
+    const engine::Matrix4x4 local = parentWorld.Inverse() * world;
+    Vector3 axis[3];
+    float length[3];
+    for (int c = 0; c < 3; ++c) {
+        axis[c] = {local.At(0, c), local.At(1, c), local.At(2, c)};
+        length[c] = axis[c].Magnitude();
+        if (!(length[c] > 1e-12f && std::isfinite(length[c])))
+            return {};
+    }
+    LocalPlacement out;
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            if (std::fabs(Vector3::Dot(axis[a], axis[b])) > 1e-4f * length[a] * length[b]) {
+                out.sheared = true;
+                return out;
+            }
+    // A mirrored placement keeps the turn proper and mirrors x.
+    const float sign = Vector3::Dot(axis[0], Vector3::Cross(axis[1], axis[2])) < 0.0f ? -1.0f : 1.0f;
+    out.known = true;
+    out.position = {local.At(0, 3), local.At(1, 3), local.At(2, 3)};
+    out.rotation = engine::Quaternion::LookRotation(axis[2] / length[2], axis[1] / length[1]);
+    out.scale = {sign * length[0], length[1], length[2]};
+    return out;
+}
+
+/// Re-poses a node moved under another parent when the move lost its world placement: under an unevenly scaled
+/// parent a world turn and a per-axis scale do not describe it.
+void KeepPlacement(Node& node, const engine::Matrix4x4& world) {
+    const engine::Matrix4x4& now = node.LocalToWorldMatrix();
+    float largest = 1.0f;
+    for (const float e : world.m)
+        largest = std::max(largest, std::fabs(e));
+    bool same = true;
+    for (size_t e = 0; e < 16; ++e)
+        same = same && std::fabs(now.m[e] - world.m[e]) <= 1e-5f * largest;
+    if (same)
+        return;
+    const engine::Matrix4x4 parentWorld =
+        node.Parent() ? node.Parent()->LocalToWorldMatrix() : engine::Matrix4x4::Identity();
+    if (const LocalPlacement p = PlacementUnder(parentWorld, world); p.known) {
+        node.SetLocalPose(p.position, p.rotation);
+        node.SetLocalScale(p.scale);
+    }
+}
+
 } // namespace
 
 MeshBuilder& SplitObject::Builder() {
@@ -111,11 +168,23 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
         return {};
     const MeshBuilder& source = *builder_;
     Node& self = GetNode();
+    auto* cube = GetComponent<slicing::CubeBehavior>();
+
+    // The pieces go under the group node, which must be able to hold the object's placement as a local pose.
+    const engine::Matrix4x4 world = self.LocalToWorldMatrix();
+    const Node* group = cube->pieceParent.Alive() ? cube->pieceParent.Get() : nullptr;
+    if (PlacementUnder(group ? group->LocalToWorldMatrix() : engine::Matrix4x4::Identity(), world).sheared) {
+        GetWorld().GetLog().Error("SplitObject on \"" + self.Name() +
+                                  "\" cannot split: its placement is sheared (an unevenly scaled parent above a turn) "
+                                  "and no pose under its group node keeps that; scale the parent evenly, or name the "
+                                  "parent as the CubeBehavior's pieceParent");
+        return {};
+    }
 
     // The plane in the object's own space through its full placement: a point x of the mesh lies at M·x + t, so
     // its distance is Dot(Mᵀ·normal, x) + Dot(normal, t) + distance. Under a sheared placement (an unevenly scaled
     // parent above a turn) this still cuts where the world plane is.
-    const engine::Matrix4x4& placement = self.LocalToWorldMatrix();
+    const engine::Matrix4x4& placement = world;
     double nx = 0, ny = 0, nz = 0, offset = plane.distance;
     for (int row = 0; row < 3; ++row) {
         const double w = plane.normal[row];
@@ -352,14 +421,15 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
     negative.boundsCenter = source.boundsCenter;
     negative.boundsSize = source.boundsSize;
 
-    auto* cube = GetComponent<slicing::CubeBehavior>();
     cube->AttachToParent();
+    KeepPlacement(self, world);
 
     const auto makePiece = [&](std::span<const MeshBuilder* const> builders, const std::string& name) -> Node& {
         Node& piece = engine::Instantiate(self, nullptr, true);
         piece.GetComponent<SplitObject>()->ApplyBuilders(builders);
         piece.SetName(name);
         piece.GetComponent<slicing::CubeBehavior>()->AttachToParent();
+        KeepPlacement(piece, world);
         return piece;
     };
 

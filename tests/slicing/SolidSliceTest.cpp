@@ -240,5 +240,44 @@ TEST_F(SolidSliceTest, SixCutsInARowKeepEveryPieceSolid) {
     }
 }
 
+TEST_F(SolidSliceTest, UnderAnUnevenlyScaledParentCutsWhereThePlaneIsOrRefuses) {
+    struct Case {
+        const char* label;
+        const char* rotation;
+        bool groupIsParent;
+        bool splits;
+    };
+    for (const Case& c : {
+             Case{"a quarter turn swaps the scaled axes", "[0, 90, 0]", false, true},
+             Case{"sheared, the pieces join the parent", "[0, 30, 0]", true, true},
+             Case{"sheared, the pieces would go to a new group", "[0, 30, 0]", false, false},
+         }) {
+        SCOPED_TRACE(c.label);
+        tw.world().Clear();
+        tw.world().GetLog().Clear();
+        tw.Load(
+            std::string(R"({"nodes": [{"name": "Holder", "position": [1, 0, 0], "scale": [2, 1, 0.5], "children": [)") +
+            R"({"name": "Thing", "position": [0.2, 0, 0.1], "rotation": )" + c.rotation +
+            R"(, "scale": [1, 1.5, 1], "components": )" +
+            testing::SplittableComponents("builtin:cube", "", c.groupIsParent ? R"("pieceParent": "Holder")" : "") +
+            "}]}]}");
+        Node& thing = tw.Get("Holder/Thing");
+        tw.Step();
+        const Plane plane(Vector3(1, 1, 0.3f), thing.Position());
+        if (c.splits) {
+            EXPECT_EQ(SplitAndCheck(thing, plane).size(), 2u);
+            EXPECT_FALSE(tw.world().GetLog().Contains("cannot split"));
+            continue;
+        }
+        const size_t roots = tw.world().Roots().size();
+        const SplitPieces pieces = Splitter(thing).Split(plane);
+        EXPECT_FALSE(pieces.first || pieces.second);
+        EXPECT_TRUE(tw.world().GetLog().Contains("sheared"));
+        EXPECT_FALSE(thing.IsDestroyed());
+        EXPECT_EQ(thing.Parent(), &tw.Get("Holder"));
+        EXPECT_EQ(tw.world().Roots().size(), roots);
+    }
+}
+
 } // namespace
 } // namespace slicing
