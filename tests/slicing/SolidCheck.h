@@ -99,6 +99,8 @@ struct SolidReport {
     double volume = 0;
     /// Largest distance of a vertex from the plane on the piece's own side.
     double thickness = 0;
+    /// Area of the triangles lying in the cut plane, counted positive when they face out of the piece.
+    double capArea = 0;
     int triangles = 0;
 };
 
@@ -131,9 +133,12 @@ inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double
             ++edges[{id[k], id[(k + 1) % 3]}];
         const DPoint a(p[0]), b(p[1]), c(p[2]);
         if (std::fabs(plane.Distance(a)) < capTolerance && std::fabs(plane.Distance(b)) < capTolerance &&
-            std::fabs(plane.Distance(c)) < capTolerance &&
-            DPoint::Dot(DPoint::Cross(b - a, c - a), plane.normal) * outwardSign < -1e-9 * size * size)
-            ++r.inwardCapTriangles;
+            std::fabs(plane.Distance(c)) < capTolerance) {
+            const double twiceArea = DPoint::Dot(DPoint::Cross(b - a, c - a), plane.normal) * outwardSign;
+            r.capArea += twiceArea / 2;
+            if (twiceArea < -1e-9 * size * size)
+                ++r.inwardCapTriangles;
+        }
     }
     for (const auto& [edge, count] : edges) {
         const auto reverse = edges.find({edge.second, edge.first});

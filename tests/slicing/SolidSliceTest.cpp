@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -276,6 +277,54 @@ TEST_F(SolidSliceTest, UnderAnUnevenlyScaledParentCutsWhereThePlaneIsOrRefuses) 
         EXPECT_FALSE(thing.IsDestroyed());
         EXPECT_EQ(thing.Parent(), &tw.Get("Holder"));
         EXPECT_EQ(tw.world().Roots().size(), roots);
+    }
+}
+
+double RegularPolygonArea(int corners, double radius) {
+    return corners / 2.0 * radius * radius * std::sin(2.0 * std::numbers::pi / corners);
+}
+
+TEST_F(SolidSliceTest, OutlinesOfSeveralLoopsHolesAndConcaveCornersGetCapsThatCoverThemOnce) {
+    struct Case {
+        const char* label;
+        std::function<MeshBuilder()> make;
+        Plane plane;
+        size_t livePieces;
+        /// Area of the cut face on each piece; zero: no cap.
+        double capArea;
+    };
+    const auto cube = [] { return FromMesh(engine::Primitives::Cube()); };
+    const auto ring = [] { return testing::Torus(0.35f, 0.12f, 32, 12); };
+    // The ring's tube meets y = 0 in two 32-gons through its vertices: an annulus.
+    const double annulus = RegularPolygonArea(32, 0.47) - RegularPolygonArea(32, 0.23);
+    for (const Case& c : {
+             Case{"a cube cut through its top face stays whole", cube, Plane(Vector3(0, 0, 1), Vector3(0, 0, 0.5f)), 1,
+                  0.0},
+             Case{"a cube cut through its bottom face stays whole", cube, Plane(Vector3(0, 0, 1), Vector3(0, 0, -0.5f)),
+                  1, 0.0},
+             Case{"a cube cut along two opposite edges", cube, Plane(Vector3(1, -1, 0), Vector3::Zero()), 2,
+                  std::sqrt(2.0)},
+             Case{"a cube cut through three corners", cube, Plane(Vector3(1, 1, 1), Vector3(0.5f, 0.5f, -0.5f)), 2,
+                  std::sqrt(3.0) / 2.0},
+             Case{"an L block cut across its thickness", LBlock, Plane(Vector3(0, 0, 1), Vector3(0, 0, 0.05f)), 2,
+                  0.64},
+             Case{"a ring cut flat through its middle", ring, Plane(Vector3(0, 1, 0), Vector3::Zero()), 2, annulus},
+             Case{"a ring cut across", ring, Plane(Vector3(1, 0, 0), Vector3(0.05f, 0, 0)), 2, 0.0},
+         }) {
+        SCOPED_TRACE(c.label);
+        tw.world().Clear();
+        Node& node = LoadObject("Thing", "builtin:cube");
+        node.GetComponent<engine::MeshFilter>()->sharedMesh = c.make().ToMesh();
+        tw.Step();
+        const LocalPlane local = testing::ToLocal(c.plane, node.LocalToWorldMatrix());
+        const std::vector<Node*> live = SplitAndCheck(node, c.plane);
+        EXPECT_EQ(live.size(), c.livePieces);
+        if (c.capArea == 0.0)
+            continue;
+        for (Node* piece : live) {
+            const double outward = piece->Name() == SlicingStrings::FirstCappedPieceName() ? 1.0 : -1.0;
+            EXPECT_NEAR(testing::Inspect(MeshBuilder(MeshOf(*piece)), local, outward, 1.0).capArea, c.capArea, 1e-5);
+        }
     }
 }
 
