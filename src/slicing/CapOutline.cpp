@@ -31,25 +31,25 @@ double SignedArea(const std::vector<int>& loop, const std::vector<P2>& p) {
     return twice / 2;
 }
 
-/// No corner turns right by more than `tolerance` (twice an area), no edge has zero length, and the loop turns
-/// round exactly once, so a fan from any corner covers it once.
-bool IsConvex(const std::vector<int>& loop, const std::vector<P2>& p, double tolerance) {
+/// A fan from the loop's first corner covers it exactly once: every fan triangle turns left (within `tolerance`,
+/// twice an area) and together they sweep less than a full turn about that corner. True of every convex loop;
+/// also of loops that rounding left a hair short of convex, where a corner between two tiny edges may seem to turn
+/// the wrong way.
+bool FansOnce(const std::vector<int>& loop, const std::vector<P2>& p, double tolerance) {
     const size_t n = loop.size();
     if (n < 3)
         return false;
-    double turning = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const P2 a = p[static_cast<size_t>(loop[(i + n - 1) % n])], b = p[static_cast<size_t>(loop[i])],
-                 c = p[static_cast<size_t>(loop[(i + 1) % n])];
-        const double ex = b.x - a.x, ey = b.y - a.y, fx = c.x - b.x, fy = c.y - b.y;
-        if ((ex == 0 && ey == 0) || (fx == 0 && fy == 0))
-            return false;
-        const double cross = ex * fy - ey * fx;
+    const P2 apex = p[static_cast<size_t>(loop[0])];
+    double sweep = 0;
+    for (size_t j = 1; j + 1 < n; ++j) {
+        const P2 a = p[static_cast<size_t>(loop[j])], b = p[static_cast<size_t>(loop[j + 1])];
+        const double ax = a.x - apex.x, ay = a.y - apex.y, bx = b.x - apex.x, by = b.y - apex.y;
+        const double cross = ax * by - ay * bx;
         if (cross < -tolerance)
             return false;
-        turning += std::atan2(cross, ex * fx + ey * fy);
+        sweep += std::atan2(cross, ax * bx + ay * by);
     }
-    return std::fabs(turning - 2.0 * std::numbers::pi) < 1e-6;
+    return sweep > 0 && sweep < 2.0 * std::numbers::pi - 1e-9;
 }
 
 /// Crossing-number test; points on the boundary may go either way.
@@ -392,7 +392,7 @@ void CapOutline::Triangulate(Vector3 normal, std::vector<int>& points, std::vect
         return s;
     };
 
-    if (loops.size() == 1 && IsConvex(loops[0], p, tolerance) && SignedArea(loops[0], p) > 0) {
+    if (loops.size() == 1 && FansOnce(loops[0], p, tolerance)) {
         for (const int id : loops[0])
             corner(id);
         for (int j = 1; j + 1 < static_cast<int>(loops[0].size()); ++j)

@@ -202,19 +202,17 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
     const Vector3 n =
         usable ? Vector3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz)) : Vector3::Zero();
 
-    // One distance and one side per vertex, shared by both halves. Tolerances follow the object's size (and the
-    // magnitude of its coordinates, which bounds their rounding).
+    // One side per vertex, shared by both halves. Tolerances follow the object's size (and the magnitude of its
+    // coordinates, which bounds their rounding).
     const size_t vertexCount = source.vertices.size();
-    std::vector<double> distance(vertexCount);
     double scale = 0;
-    {
-        Vector3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-        for (size_t i = 0; i < vertexCount; ++i) {
-            const Vector3 v = source.vertices[i];
-            distance[i] = nx * v.x + ny * v.y + nz * v.z + offset;
-            lo = Vector3::Min(lo, v);
-            hi = Vector3::Max(hi, v);
-        }
+    if (vertexCount > 0) {
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (const Vector3& v : source.vertices)
+            for (int axis = 0; axis < 3; ++axis) {
+                lo[axis] = v[axis] < lo[axis] ? v[axis] : lo[axis];
+                hi[axis] = v[axis] > hi[axis] ? v[axis] : hi[axis];
+            }
         for (int axis = 0; axis < 3; ++axis)
             scale = std::max({scale, static_cast<double>(hi[axis]) - lo[axis], std::fabs(static_cast<double>(lo[axis])),
                               std::fabs(static_cast<double>(hi[axis]))});
@@ -223,41 +221,46 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
     }
     const double onPlane = kOnPlane * scale;
     const double samePoint = kSamePoint * scale;
+    const auto distanceOf = [&](size_t i) {
+        const Vector3 v = source.vertices[i];
+        return nx * v.x + ny * v.y + nz * v.z + offset;
+    };
+
+    MeshBuilder halves[2]; // negative, positive
+    for (MeshBuilder& b : halves) {
+        // Reserving only claims address space; each side touches the memory it fills.
+        b.vertices.reserve(vertexCount);
+        b.uvs.reserve(vertexCount);
+        b.normals.reserve(vertexCount);
+        b.tangents.reserve(vertexCount);
+        b.triangles.reserve(source.triangles.size());
+    }
+    // A vertex on the plane may serve both halves: it is copied where a triangle uses it.
+    struct PlaneVertex {
+        int point;
+        int copy[2];
+    };
+    slicing::CapOutline outline;
+    std::vector<PlaneVertex> planeVertices;
     std::vector<signed char> side(vertexCount);
+    // Per vertex: its copy in its half, or for a vertex on the plane its entry in planeVertices.
+    std::vector<int> indexMap(vertexCount);
     bool anyPositive = false, anyNegative = false;
     for (size_t i = 0; i < vertexCount; ++i) {
-        const double d = distance[i];
+        const double d = distanceOf(i);
         // A not-a-number distance counts as negative.
-        side[i] = !usable ? 1 : d > onPlane ? 1 : d < -onPlane || std::isnan(d) ? -1 : 0;
-        anyPositive = anyPositive || side[i] > 0;
-        anyNegative = anyNegative || side[i] < 0;
-    }
-
-    struct Half {
-        MeshBuilder builder;
-        /// Per source vertex: its copy here, or −1.
-        std::vector<int> index;
-        /// Copies of points of the cut: (vertex here, outline point).
-        std::vector<std::pair<int, int>> onPlane;
-        /// Triangles (first index) with two or more corners on the cut, which a merge of points may collapse.
-        std::vector<size_t> planeTriangles;
-    };
-    Half halves[2]; // negative, positive
-    for (Half& h : halves) {
-        // Reserving only claims address space; each side touches the memory it fills.
-        h.builder.vertices.reserve(vertexCount);
-        h.builder.uvs.reserve(vertexCount);
-        h.builder.normals.reserve(vertexCount);
-        h.builder.tangents.reserve(vertexCount);
-        h.builder.triangles.reserve(source.triangles.size());
-        h.index.assign(vertexCount, -1);
-    }
-    for (size_t i = 0; i < vertexCount; ++i) {
-        if (side[i] == 0)
-            continue; // copied where a triangle uses it: a vertex on the plane may serve both halves
-        Half& h = halves[side[i] > 0 ? 1 : 0];
-        h.index[i] = h.builder.VertexCount();
-        h.builder.AddVertex(source.vertices[i], source.uvs[i], source.normals[i], source.tangents[i]);
+        const signed char s = !usable ? 1 : d > onPlane ? 1 : d < -onPlane || std::isnan(d) ? -1 : 0;
+        side[i] = s;
+        if (s == 0) {
+            indexMap[i] = static_cast<int>(planeVertices.size());
+            planeVertices.push_back({outline.PointAt(source.vertices[i]), {-1, -1}});
+            continue;
+        }
+        anyPositive = anyPositive || s > 0;
+        anyNegative = anyNegative || s < 0;
+        MeshBuilder& h = halves[s > 0 ? 1 : 0];
+        indexMap[i] = h.VertexCount();
+        h.AddVertex(source.vertices[i], source.uvs[i], source.normals[i], source.tangents[i]);
     }
 
     // A corner is a source vertex (≥ 0) or the cut of an edge (−1 − cut).
@@ -268,10 +271,8 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
         Vector4 tangent;
         int copy[2];
     };
-    slicing::CapOutline outline;
     std::vector<EdgeCut> cuts;
     std::unordered_map<std::uint64_t, int> cutOfEdge;
-    std::vector<int> pointOfVertex(vertexCount, -1);
     const auto cutBetween = [&](int i, int j) {
         const int lo = std::min(i, j), hi = std::max(i, j);
         const std::uint64_t key = (static_cast<std::uint64_t>(lo) << 32) | static_cast<std::uint32_t>(hi);
@@ -283,7 +284,7 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
             const bool lowFirst = std::tie(vl.x, vl.y, vl.z) <= std::tie(vh.x, vh.y, vh.z);
             const int a = lowFirst ? lo : hi, b = lowFirst ? hi : lo;
             const Vector3 va = source.vertices[static_cast<size_t>(a)], vb = source.vertices[static_cast<size_t>(b)];
-            const double da = distance[static_cast<size_t>(a)], db = distance[static_cast<size_t>(b)];
+            const double da = distanceOf(static_cast<size_t>(a)), db = distanceOf(static_cast<size_t>(b));
             const double t = da / (da - db);
             const Vector3 position{static_cast<float>(va.x + (static_cast<double>(vb.x) - va.x) * t),
                                    static_cast<float>(va.y + (static_cast<double>(vb.y) - va.y) * t),
@@ -297,44 +298,44 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
         if (corner < 0)
             return cuts[static_cast<size_t>(-1 - corner)].point;
         const auto i = static_cast<size_t>(corner);
-        if (side[i] != 0)
-            return -1;
-        if (pointOfVertex[i] < 0)
-            pointOfVertex[i] = outline.PointAt(source.vertices[i]);
-        return pointOfVertex[i];
+        return side[i] != 0 ? -1 : planeVertices[static_cast<size_t>(indexMap[i])].point;
     };
-    const auto copyIn = [&](Half& h, int which, int corner) {
+    // Copies of points of the cut, per half: (vertex there, outline point); and the triangles (first index) with
+    // two or more corners on the cut, which a merge of points may collapse.
+    std::vector<std::pair<int, int>> onPlaneCopies[2];
+    std::vector<size_t> planeTriangles[2];
+    const auto copyIn = [&](int which, int corner) {
+        MeshBuilder& h = halves[which];
+        const auto add = [&](int& copy, int point, Vector2 uv, Vector3 normal, Vector4 tangent) {
+            if (copy < 0) {
+                copy = h.VertexCount();
+                h.AddVertex(outline.Position(point), uv, normal, tangent);
+                onPlaneCopies[which].emplace_back(copy, point);
+            }
+            return copy;
+        };
         if (corner < 0) {
             EdgeCut& c = cuts[static_cast<size_t>(-1 - corner)];
-            if (c.copy[which] < 0) {
-                c.copy[which] = h.builder.VertexCount();
-                h.builder.AddVertex(outline.Position(c.point), c.uv, c.normal, c.tangent);
-                h.onPlane.emplace_back(c.copy[which], c.point);
-            }
-            return c.copy[which];
+            return add(c.copy[which], c.point, c.uv, c.normal, c.tangent);
         }
         const auto i = static_cast<size_t>(corner);
-        if (h.index[i] < 0) {
-            h.index[i] = h.builder.VertexCount();
-            h.builder.AddVertex(source.vertices[i], source.uvs[i], source.normals[i], source.tangents[i]);
-            h.onPlane.emplace_back(h.index[i], pointOf(corner));
-        }
-        return h.index[i];
+        if (side[i] != 0)
+            return indexMap[i];
+        PlaneVertex& v = planeVertices[static_cast<size_t>(indexMap[i])];
+        return add(v.copy[which], v.point, source.uvs[i], source.normals[i], source.tangents[i]);
     };
     // The outline is the positive half's boundary: its edges on the cut, each run as that half's triangle runs.
     const auto emit = [&](int which, int c0, int c1, int c2) {
-        Half& h = halves[which];
-        const int corners[3] = {c0, c1, c2};
         const int points[3] = {pointOf(c0), pointOf(c1), pointOf(c2)};
         if ((points[0] >= 0) + (points[1] >= 0) + (points[2] >= 0) >= 2) {
-            h.planeTriangles.push_back(h.builder.triangles.size());
+            planeTriangles[which].push_back(halves[which].triangles.size());
             if (which == 1)
                 for (int k = 0; k < 3; ++k)
                     if (points[k] >= 0 && points[(k + 1) % 3] >= 0)
                         outline.AddSegment(points[k], points[(k + 1) % 3]);
         }
-        const int a = copyIn(h, which, corners[0]), b = copyIn(h, which, corners[1]), c = copyIn(h, which, corners[2]);
-        h.builder.triangles.insert(h.builder.triangles.end(), {a, b, c});
+        const int a = copyIn(which, c0), b = copyIn(which, c1), c = copyIn(which, c2);
+        halves[which].triangles.insert(halves[which].triangles.end(), {a, b, c});
     };
 
     const size_t triangleCount = source.triangles.size() / 3;
@@ -343,6 +344,12 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
         assert(i0 >= 0 && i1 >= 0 && i2 >= 0 && static_cast<size_t>(std::max({i0, i1, i2})) < vertexCount &&
                "triangle index outside the vertex list");
         const int s[3] = {side[static_cast<size_t>(i0)], side[static_cast<size_t>(i1)], side[static_cast<size_t>(i2)]};
+        if (s[0] == s[1] && s[1] == s[2] && s[0] != 0) {
+            auto& tris = halves[s[0] > 0 ? 1 : 0].triangles;
+            tris.insert(tris.end(), {indexMap[static_cast<size_t>(i0)], indexMap[static_cast<size_t>(i1)],
+                                     indexMap[static_cast<size_t>(i2)]});
+            continue;
+        }
         const bool hasPositive = s[0] > 0 || s[1] > 0 || s[2] > 0;
         const bool hasNegative = s[0] < 0 || s[1] < 0 || s[2] < 0;
         if (hasPositive != hasNegative) {
@@ -359,9 +366,8 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
         }
         // A cyclic rotation keeps the winding: the vertex on the plane first, else the one alone on its side.
         const int corner[3] = {i0, i1, i2};
-        int first = 0;
         if (s[0] == 0 || s[1] == 0 || s[2] == 0) {
-            first = s[0] == 0 ? 0 : s[1] == 0 ? 1 : 2;
+            const int first = s[0] == 0 ? 0 : s[1] == 0 ? 1 : 2;
             const int z = corner[first], x = corner[(first + 1) % 3], y = corner[(first + 2) % 3];
             const int p = cutBetween(x, y);
             const int xSide = s[(first + 1) % 3] > 0 ? 1 : 0;
@@ -369,7 +375,7 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
             emit(1 - xSide, z, p, y);
             continue;
         }
-        first = s[1] != s[0] && s[1] != s[2] ? 1 : s[2] != s[0] && s[2] != s[1] ? 2 : 0;
+        const int first = s[1] != s[0] && s[1] != s[2] ? 1 : s[2] != s[0] && s[2] != s[1] ? 2 : 0;
         const int lone = corner[first], second = corner[(first + 1) % 3], third = corner[(first + 2) % 3];
         const int loneSide = s[first] > 0 ? 1 : 0;
         const int p1 = cutBetween(lone, second), p2 = cutBetween(lone, third);
@@ -381,17 +387,18 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
     // Points of the cut closer than the weld distance become one, in both halves and the cap alike, so that the
     // welds below cannot move a point of the cut in one half only. Triangles this collapses go.
     if (outline.PointCount() > 1 && outline.MergeCloserThan(samePoint)) {
-        for (Half& h : halves) {
-            std::vector<int> pointOfCopy(h.builder.vertices.size(), -1);
-            for (const auto& [copy, point] : h.onPlane) {
+        for (int which = 0; which < 2; ++which) {
+            MeshBuilder& h = halves[which];
+            std::vector<int> pointOfCopy(h.vertices.size(), -1);
+            for (const auto& [copy, point] : onPlaneCopies[which]) {
                 const int rep = outline.Representative(point);
-                h.builder.vertices[static_cast<size_t>(copy)] = outline.Position(rep);
+                h.vertices[static_cast<size_t>(copy)] = outline.Position(rep);
                 pointOfCopy[static_cast<size_t>(copy)] = rep;
             }
-            std::vector<int>& tris = h.builder.triangles;
+            std::vector<int>& tris = h.triangles;
             std::vector<char> collapsed(tris.size() / 3, 0);
             bool any = false;
-            for (const size_t t : h.planeTriangles) {
+            for (const size_t t : planeTriangles[which]) {
                 const int a = pointOfCopy[static_cast<size_t>(tris[t])],
                           b = pointOfCopy[static_cast<size_t>(tris[t + 1])],
                           c = pointOfCopy[static_cast<size_t>(tris[t + 2])];
@@ -412,8 +419,8 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
     }
 
     // Every piece keeps the reference box of the very first mesh, so cap uvs line up across generations.
-    MeshBuilder& negative = halves[0].builder;
-    MeshBuilder& positive = halves[1].builder;
+    MeshBuilder& negative = halves[0];
+    MeshBuilder& positive = halves[1];
     positive.WeldVertices(static_cast<float>(samePoint));
     positive.boundsCenter = source.boundsCenter;
     positive.boundsSize = source.boundsSize;
