@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <numbers>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,7 +111,13 @@ struct SolidReport {
 inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double outwardSign, double size) {
     SolidReport r;
     using Key = std::array<std::uint32_t, 3>;
-    std::map<Key, int> ids;
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k[0]) << 32 | k[1]) * 0x9E3779B97F4A7C15ull ^
+                                              k[2]);
+        }
+    };
+    std::unordered_map<Key, int, KeyHash> ids;
     const auto idOf = [&](engine::Vector3 v) {
         Key k;
         // Plus zero for minus zero: those are the same position.
@@ -117,7 +125,10 @@ inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double
         std::memcpy(k.data(), c, sizeof c);
         return ids.emplace(k, static_cast<int>(ids.size())).first->second;
     };
-    std::map<std::pair<int, int>, int> edges;
+    const auto edgeKey = [](int a, int b) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
+    };
+    std::unordered_map<std::uint64_t, int> edges;
     const double capTolerance = 1e-5 * size;
     for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
         engine::Vector3 p[3];
@@ -130,7 +141,7 @@ inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double
             continue; // a collapsed triangle covers nothing and joins nothing
         ++r.triangles;
         for (int k = 0; k < 3; ++k)
-            ++edges[{id[k], id[(k + 1) % 3]}];
+            ++edges[edgeKey(id[k], id[(k + 1) % 3])];
         const DPoint a(p[0]), b(p[1]), c(p[2]);
         if (std::fabs(plane.Distance(a)) < capTolerance && std::fabs(plane.Distance(b)) < capTolerance &&
             std::fabs(plane.Distance(c)) < capTolerance) {
@@ -141,7 +152,7 @@ inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double
         }
     }
     for (const auto& [edge, count] : edges) {
-        const auto reverse = edges.find({edge.second, edge.first});
+        const auto reverse = edges.find(edge << 32 | edge >> 32);
         if (count != 1 || reverse == edges.end() || reverse->second != 1)
             ++r.badEdges;
     }

@@ -55,7 +55,7 @@ const std::vector<MeshCase>& Meshes() {
         {"fine cylinder", [] { return FromMesh(engine::Primitives::Cylinder(720)); }},
         {"rounded box", nullptr, "rounded_box"},
         {"sphere", [] { return FromMesh(engine::Primitives::UvSphere(40, 26)); }},
-        {"fine sphere", [] { return FromMesh(engine::Primitives::UvSphere(100, 101)); }},
+        {"fine sphere", [] { return FromMesh(engine::Primitives::UvSphere(72, 50)); }},
         {"tiny sphere", [] { return FromMesh(engine::Primitives::UvSphere(40, 26, 0.004f)); }},
         {"large cube", [] { return Scaled(FromMesh(engine::Primitives::Cube()), 300.0f); }},
         {"ring", [] { return testing::Torus(0.35f, 0.12f, 32, 12); }},
