@@ -88,7 +88,8 @@ void Bridge(std::vector<int>& outer, const std::vector<int>& hole, const std::ve
         }
     }
     if (candidate == n) {
-        // Rounding left no crossing: the nearest corner is the best there is.
+        // Rounding left no crossing: the nearest corner is the best there is (the first, when nothing compares).
+        candidate = 0;
         double best = INFINITY;
         for (size_t k = 0; k < n; ++k) {
             const double dx = at(outer[k]).x - M.x, dy = at(outer[k]).y - M.y;
@@ -231,7 +232,11 @@ bool CapOutline::MergeCloserThan(double tolerance) {
     const size_t n = positions_.size();
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    const auto x = [this](int i) { return static_cast<double>(positions_[static_cast<size_t>(i)].x); };
+    // Not-a-number coordinates sort last (a sort needs a strict order) and merge with nothing.
+    const auto x = [this](int i) {
+        const double v = positions_[static_cast<size_t>(i)].x;
+        return std::isnan(v) ? INFINITY : v;
+    };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return x(a) < x(b); });
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);

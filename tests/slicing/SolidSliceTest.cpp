@@ -328,5 +328,20 @@ TEST_F(SolidSliceTest, OutlinesOfSeveralLoopsHolesAndConcaveCornersGetCapsThatCo
     }
 }
 
+TEST_F(SolidSliceTest, NotANumberCornersAreCutWithoutHarm) {
+    // Broken content must not stop the game: a cube with a corner lost to not-a-number, cut through that corner's
+    // faces.
+    MeshBuilder broken = FromMesh(engine::Primitives::Cube());
+    for (Vector3& v : broken.vertices)
+        if (v == Vector3(0.5f, 0.5f, 0.5f))
+            v = Vector3(NAN, 0.5f, 0.5f);
+    Node& node = LoadObject("Thing", "builtin:cube");
+    node.GetComponent<engine::MeshFilter>()->sharedMesh = broken.ToMesh();
+    tw.Step();
+    const SplitPieces pieces = Splitter(node).Split(Plane(Vector3(1, 1, 0), Vector3(0.1f, 0.1f, 0)));
+    EXPECT_TRUE(pieces.first && pieces.second);
+    tw.Step();
+}
+
 } // namespace
 } // namespace slicing
