@@ -42,8 +42,9 @@ Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) {
     return a + (b - a) * t;
 }
 
-/// Vertices closer to the plane than this, times the object's size, lie on it.
-constexpr double kOnPlane = 1e-5;
+/// Vertices closer to the plane than this, times the object's size, lie on it: some twenty times the rounding of
+/// a point put on the plane, and at least kSamePoint, so that no weld can join a point of the cut to a vertex off it.
+constexpr double kOnPlane = 2e-6;
 /// Points of the cut closer than this, times the object's size, are one point; the halves weld at that distance.
 constexpr double kSamePoint = 1e-6;
 
@@ -184,14 +185,13 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
     // The plane in the object's own space through its full placement: a point x of the mesh lies at M·x + t, so
     // its distance is Dot(Mᵀ·normal, x) + Dot(normal, t) + distance. Under a sheared placement (an unevenly scaled
     // parent above a turn) this still cuts where the world plane is.
-    const engine::Matrix4x4& placement = world;
     double nx = 0, ny = 0, nz = 0, offset = plane.distance;
     for (int row = 0; row < 3; ++row) {
         const double w = plane.normal[row];
-        nx += w * placement.At(row, 0);
-        ny += w * placement.At(row, 1);
-        nz += w * placement.At(row, 2);
-        offset += w * placement.At(row, 3);
+        nx += w * world.At(row, 0);
+        ny += w * world.At(row, 1);
+        nz += w * world.At(row, 2);
+        offset += w * world.At(row, 3);
     }
     const double normalLength = std::sqrt(nx * nx + ny * ny + nz * nz);
     // A plane the placement squashes to nothing keeps everything on the positive side.

@@ -96,8 +96,9 @@ inline double ClippedVolume(const MeshBuilder& m, const LocalPlane& plane, doubl
 struct SolidReport {
     /// Directed edges (between distinct positions) whose use count differs from that of their reverse, or exceeds one.
     int badEdges = 0;
-    /// Triangles lying in the cut plane that face into the piece rather than out of it.
-    int inwardCapTriangles = 0;
+    /// Area of the triangles lying in the cut plane that face into the piece rather than out of it. Rounding
+    /// leaves a trace on slivers between points in a line; a cap that overlaps itself shows as much more.
+    double inwardCapArea = 0;
     double volume = 0;
     /// Largest distance of a vertex from the plane on the piece's own side.
     double thickness = 0;
@@ -129,7 +130,8 @@ inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
     };
     std::unordered_map<std::uint64_t, int> edges;
-    const double capTolerance = 1e-5 * size;
+    // Tighter than the slicer's own "on the plane", so that the top of a thin wedge does not pass for its cap.
+    const double capTolerance = 1e-6 * size;
     for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
         engine::Vector3 p[3];
         int id[3];
@@ -147,8 +149,7 @@ inline SolidReport Inspect(const MeshBuilder& m, const LocalPlane& plane, double
             std::fabs(plane.Distance(c)) < capTolerance) {
             const double twiceArea = DPoint::Dot(DPoint::Cross(b - a, c - a), plane.normal) * outwardSign;
             r.capArea += twiceArea / 2;
-            if (twiceArea < -1e-9 * size * size)
-                ++r.inwardCapTriangles;
+            r.inwardCapArea += std::max(0.0, -twiceArea / 2);
         }
     }
     for (const auto& [edge, count] : edges) {

@@ -182,7 +182,8 @@ protected:
             const testing::SolidReport r = testing::Inspect(m, local, -sign, size);
             total += r.volume;
             EXPECT_EQ(r.badEdges, 0) << "open or inside out";
-            EXPECT_EQ(r.inwardCapTriangles, 0) << "cap triangles facing into the piece";
+            EXPECT_LE(r.inwardCapArea, 1e-5 * std::fabs(r.capArea) + 1e-12 * size * size)
+                << "cap triangles facing into the piece";
             EXPECT_NEAR(r.volume, expected, 1e-6 * std::fabs(whole));
             live.push_back(piece);
             EXPECT_GT(r.thickness, 1e-6 * size) << "a live piece of zero thickness";
