@@ -121,6 +121,37 @@ void KeepPlacement(Node& node, const engine::Matrix4x4& world) {
     }
 }
 
+/// After points of the cut merged: moves the half's copies of them to the points they merged into and drops the
+/// triangles (among `planeTriangles`, given by their first index) that this collapses.
+void MoveToMergedPoints(MeshBuilder& half, const std::vector<std::pair<int, int>>& copies,
+                        const std::vector<size_t>& planeTriangles, const slicing::CapOutline& outline) {
+    std::vector<int> pointOfCopy(half.vertices.size(), -1);
+    for (const auto& [copy, point] : copies) {
+        const int rep = outline.Representative(point);
+        half.vertices[static_cast<size_t>(copy)] = outline.Position(rep);
+        pointOfCopy[static_cast<size_t>(copy)] = rep;
+    }
+    std::vector<int>& tris = half.triangles;
+    std::vector<char> collapsed(tris.size() / 3, 0);
+    bool any = false;
+    for (const size_t t : planeTriangles) {
+        const int a = pointOfCopy[static_cast<size_t>(tris[t])], b = pointOfCopy[static_cast<size_t>(tris[t + 1])],
+                  c = pointOfCopy[static_cast<size_t>(tris[t + 2])];
+        if ((a >= 0 && (a == b || a == c)) || (b >= 0 && b == c)) {
+            collapsed[t / 3] = 1;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    size_t out = 0;
+    for (size_t t = 0; t < collapsed.size(); ++t)
+        if (!collapsed[t])
+            for (size_t k = 0; k < 3; ++k)
+                tris[out++] = tris[3 * t + k];
+    tris.resize(out);
+}
+
 } // namespace
 
 MeshBuilder& SplitObject::Builder() {
@@ -386,37 +417,9 @@ SplitPieces SplitObject::Split(const engine::Plane& plane) {
 
     // Points of the cut closer than the weld distance become one, in both halves and the cap alike, so that the
     // welds below cannot move a point of the cut in one half only. Triangles this collapses go.
-    if (outline.PointCount() > 1 && outline.MergeCloserThan(samePoint)) {
-        for (int which = 0; which < 2; ++which) {
-            MeshBuilder& h = halves[which];
-            std::vector<int> pointOfCopy(h.vertices.size(), -1);
-            for (const auto& [copy, point] : onPlaneCopies[which]) {
-                const int rep = outline.Representative(point);
-                h.vertices[static_cast<size_t>(copy)] = outline.Position(rep);
-                pointOfCopy[static_cast<size_t>(copy)] = rep;
-            }
-            std::vector<int>& tris = h.triangles;
-            std::vector<char> collapsed(tris.size() / 3, 0);
-            bool any = false;
-            for (const size_t t : planeTriangles[which]) {
-                const int a = pointOfCopy[static_cast<size_t>(tris[t])],
-                          b = pointOfCopy[static_cast<size_t>(tris[t + 1])],
-                          c = pointOfCopy[static_cast<size_t>(tris[t + 2])];
-                if ((a >= 0 && (a == b || a == c)) || (b >= 0 && b == c)) {
-                    collapsed[t / 3] = 1;
-                    any = true;
-                }
-            }
-            if (any) {
-                size_t out = 0;
-                for (size_t t = 0; t < collapsed.size(); ++t)
-                    if (!collapsed[t])
-                        for (size_t k = 0; k < 3; ++k)
-                            tris[out++] = tris[3 * t + k];
-                tris.resize(out);
-            }
-        }
-    }
+    if (outline.PointCount() > 1 && outline.MergeCloserThan(samePoint))
+        for (int which = 0; which < 2; ++which)
+            MoveToMergedPoints(halves[which], onPlaneCopies[which], planeTriangles[which], outline);
 
     // Every piece keeps the reference box of the very first mesh, so cap uvs line up across generations.
     MeshBuilder& negative = halves[0];
