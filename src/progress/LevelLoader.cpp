@@ -40,8 +40,8 @@ int LevelLoader::ResourceIndex(int levelNumber, int count) {
     return r == 0 ? count : r;
 }
 
-std::string LevelLoader::ResourceName(int index) {
-    return progress_strings::LevelResourceFolder() + progress_strings::LevelResourceStem() + std::to_string(index);
+std::string LevelLoader::ResourceName(int index, RuleSet rules) {
+    return progress_strings::LevelResourceFolder(rules) + progress_strings::LevelResourceStem() + std::to_string(index);
 }
 
 float LevelLoader::FieldOfViewFor(int screenWidth, int screenHeight) {
@@ -68,9 +68,10 @@ bool LevelLoader::ShowLevel() {
 
 bool LevelLoader::LoadLevel(int index) {
     engine::World& world = GetWorld();
-    const engine::LoadResult copy = engine::SceneLoader::InstantiateTemplate(world, ResourceName(index));
+    const std::string name = ResourceName(index, rules_);
+    const engine::LoadResult copy = engine::SceneLoader::InstantiateTemplate(world, name);
     if (!copy.ok || copy.nodes.empty()) {
-        world.GetLog().Warning("level content " + ResourceName(index) + " not loaded: " + copy.error.ToString());
+        world.GetLog().Warning("level content " + name + " not loaded: " + copy.error.ToString());
         return false;
     }
     levelRoot = engine::Handle<engine::Node>(copy.nodes.front());

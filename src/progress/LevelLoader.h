@@ -45,7 +45,7 @@ public:
 
     /// The resource index of a level number: 1..levelCount, a multiple of the count giving the last.
     static int ResourceIndex(int levelNumber, int count);
-    static std::string ResourceName(int index);
+    static std::string ResourceName(int index, RuleSet rules);
     /// Vertical field of view for a screen in pixels: 60° at the reference portrait shape, up to 64° for taller.
     static float FieldOfViewFor(int screenWidth, int screenHeight);
 

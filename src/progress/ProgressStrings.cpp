@@ -17,8 +17,8 @@ std::string CoinKey() {
     return CR_OBFUSCATE("cargorun.coins");
 }
 
-std::string LevelResourceFolder() {
-    return CR_OBFUSCATE("levels/");
+std::string LevelResourceFolder(RuleSet rules) {
+    return rules == RuleSet::First ? CR_OBFUSCATE("classic/") : CR_OBFUSCATE("levels/");
 }
 
 std::string LevelResourceStem() {

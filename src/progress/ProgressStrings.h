@@ -12,8 +12,8 @@ std::string LevelKey(RuleSet rules = RuleSet::Second);
 std::string UpgradeKey();
 /// Stored-settings key of the coin balance.
 std::string CoinKey();
-/// The two fixed parts of a level resource name; the index follows them.
-std::string LevelResourceFolder();
+/// The two fixed parts of a level resource name; the index follows them. Each rule set plays levels of its own.
+std::string LevelResourceFolder(RuleSet rules);
 std::string LevelResourceStem();
 /// Text before the level number on a loader's label.
 std::string LevelTextPrefix(RuleSet rules);

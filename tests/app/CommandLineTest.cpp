@@ -121,7 +121,8 @@ TEST_P(ShippedScene, RunsHeadless) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ShippedScene,
-                         ::testing::Values(SceneRun{"slice", 60}, SceneRun{"shooter", 300}, SceneRun{"deform", 300}),
+                         ::testing::Values(SceneRun{"classic", 300}, SceneRun{"slice", 60}, SceneRun{"shooter", 300},
+                                           SceneRun{"deform", 300}),
                          [](const ::testing::TestParamInfo<SceneRun>& run) { return std::string(run.param.scene); });
 
 TEST(CommandLine, ComponentReferenceInDocsMatchesTheRegistry) {

@@ -79,8 +79,8 @@ TEST_F(GameFlags, LevelStartsTheMainGameAtThatLevel) {
         int level;
         const char* content;
     };
-    // Three level resources: the fourth level plays the first again, under its own number.
-    for (const Case c : {Case{3, "Level3"}, Case{4, "Level1"}, Case{2, "Level2"}}) {
+    // Twelve level resources: the thirteenth level plays the first again, under its own number.
+    for (const Case c : {Case{3, "Level3"}, Case{13, "Level1"}, Case{12, "Level12"}}) {
         SCOPED_TRACE(c.level);
         const Json state = RunAndDump("--level " + std::to_string(c.level), 2);
         ASSERT_FALSE(state.is_null());

@@ -116,14 +116,14 @@ TEST_F(ContentFiles, EveryLevelTheMainSceneCyclesThroughCanBeWon) {
     ASSERT_NE(loader, nullptr) << "the main scene plays the second rule set";
     const int levelCount = loader->levelCount;
     const std::vector<std::string> resources = ContentNames("resources");
-    const std::string folder = game::progress_strings::LevelResourceFolder();
+    const std::string folder = game::progress_strings::LevelResourceFolder(game::RuleSet::Second);
     EXPECT_EQ(levelCount, std::count_if(resources.begin(), resources.end(),
                                         [&](const std::string& n) { return n.rfind(folder, 0) == 0; }))
         << "every level resource is played, none is missing";
 
     const game::CollectorTags& tags = game::CollectTags::SecondSet();
     for (int index = 1; index <= levelCount; ++index) {
-        const std::string name = game::LevelLoader::ResourceName(index);
+        const std::string name = game::LevelLoader::ResourceName(index, game::RuleSet::Second);
         SCOPED_TRACE(name);
         TestWorld level;
         const engine::LoadResult copy = engine::SceneLoader::InstantiateTemplate(level.world(), name);

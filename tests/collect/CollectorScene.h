@@ -104,7 +104,7 @@ protected:
                     {"name": "Upgraded", "active": false},
                     {"name": "UpgradeFx", "components": [{"type": "ParticleSystem"}]}]}]})";
         assets.WriteResource(
-            progress_strings::LevelResourceFolder() + progress_strings::LevelResourceStem() + "1",
+            LevelLoader::ResourceName(1, Set().rules),
             R"({"nodes": [{"name": "Level", "components": [{"type": "LevelData", "playerNode": ")" + collectorPath +
                 R"(", "timeLimitSeconds": )" + std::to_string(level.timeLimitSeconds) + R"(}], "children": [)" + rig +
                 R"(, {"name": "Burst", "components": [{"type": "ParticleSystem"}]})" + level.nodes + "]}]}");

@@ -7,6 +7,7 @@
 #include "engine/tween/TweenEngine.h"
 #include "player/PlayerStrings.h"
 #include "progress/GameTypes.h"
+#include "progress/LevelLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,17 @@ protected:
         assets.WriteSprite("ui/upgrade");
     }
 
-    /// Writes level templates 1..count; content i is named "Content<i>" and its player node carries
-    /// `playerComponents` (a JSON array).
+    /// Writes level templates 1..count for both rule sets' loaders; content i is named "Content<i>" and its player
+    /// node carries `playerComponents` (a JSON array).
     void WriteLevels(int count, const std::string& playerComponents = "[]") {
         for (int i = 1; i <= count; ++i) {
             const std::string name = "Content" + std::to_string(i);
-            assets.WriteResource("levels/Level" + std::to_string(i),
-                                 R"({"nodes": [{"name": ")" + name +
-                                     R"(", "components": [{"type": "LevelData", "playerNode": ")" + name +
-                                     R"(/Player"}], "children": [{"name": "Player", "components": )" +
-                                     playerComponents + "}]}]}");
+            for (const RuleSet rules : {RuleSet::First, RuleSet::Second})
+                assets.WriteResource(LevelLoader::ResourceName(i, rules),
+                                     R"({"nodes": [{"name": ")" + name +
+                                         R"(", "components": [{"type": "LevelData", "playerNode": ")" + name +
+                                         R"(/Player"}], "children": [{"name": "Player", "components": )" +
+                                         playerComponents + "}]}]}");
         }
     }
 
