@@ -15,6 +15,7 @@
 #include "player/PlayerMover.h"
 #include "progress/CoinController.h"
 #include "progress/ProgressStrings.h"
+#include "ui/CoinFlight.h"
 #include "ui/LevelUp.h"
 #include "ui/Win.h"
 
@@ -512,6 +513,9 @@ void Collector::OnItemDelivered(const DeliveredItem& item) {
     wallet->coins += 1;
     wallet->SaveAndShowCoins();
     ++itemsDelivered_;
+    if (CoinFlight* flight = CoinFlight::instance.GetAlive())
+        if (const Node* node = item.node.GetAlive())
+            flight->FlyFrom(node->Position());
     if (!ShowMoneyLabel(1))
         return;
     if (Node* node = item.node.GetAlive()) {

@@ -1,6 +1,7 @@
 #include "engine/assets/Reflect.h"
 #include "engine/render/RenderCodecs.h"
 #include "progress/GameTypes.h"
+#include "ui/CoinFlight.h"
 #include "ui/CoinTween.h"
 #include "ui/CoinTweenPanel.h"
 #include "ui/Fail.h"
@@ -47,6 +48,13 @@ void RegisterPanelTypes() {
 
 void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<CoinTweenPanel>("CoinTweenPanel").Field("coinTemplate", &CoinTweenPanel::coinTemplate);
+    engine::RegisterComponent<CoinFlight>("CoinFlight")
+        .Field("coinTweenPanel", &CoinFlight::coinTweenPanel)
+        .Field("target", &CoinFlight::target)
+        .Field("flightSeconds", &CoinFlight::flightSeconds)
+        .Field("pulseScale", &CoinFlight::pulseScale)
+        .Field("pulseSeconds", &CoinFlight::pulseSeconds)
+        .Field("landedCoins", &CoinFlight::landedCoins);
     // Their state is made at run time; registered so that templates and copies carry them.
     engine::RegisterComponent<CoinTween>("CoinTween");
     engine::RegisterComponent<VantoTweenScaleDriver>("VantoTweenScaleDriver");

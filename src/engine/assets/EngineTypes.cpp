@@ -84,7 +84,9 @@ void RegisterCanvasTypes() {
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment);
+        .Field("alignment", &Text::alignment)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
     RegisterComponent<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("targetGraphic", &Button::targetGraphic)

@@ -84,6 +84,17 @@ public:
         }
         const TextLayout layout =
             TextLayout::Build(*font, text.text, text.fontSize, text.alignment, rt.LocalRect(), pixelsPerUnit_);
+        if (text.outlineColor.a > 0.0f && text.outlineWidth > 0.0f) {
+            // Eight copies around each glyph, under it: an outline with no shader of its own.
+            const Color outline{text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                                text.outlineColor.a * color.a};
+            const float w = text.outlineWidth, d = w * 0.7071f;
+            const Vector2 offsets[] = {{w, 0.0f}, {-w, 0.0f}, {0.0f, w}, {0.0f, -w},
+                                       {d, d},    {-d, d},    {d, -d},   {-d, -d}};
+            for (const Vector2 o : offsets)
+                for (const GlyphQuad& q : layout.glyphs)
+                    Quad(text.GetNode(), q.min + o, q.max + o, q.uvMin, q.uvMax, outline, layout.atlas->texture);
+        }
         for (const GlyphQuad& q : layout.glyphs)
             Quad(text.GetNode(), q.min, q.max, q.uvMin, q.uvMax, color, layout.atlas->texture);
     }
