@@ -301,6 +301,16 @@ def finish_pad():
     img.save("world/pad_finish")
 
 
+def full_load():
+    """The frame that blinks over a full load: a bright rim and a faint tint, so that the load stays visible."""
+    w, h = 212, 256
+    img = Image(w, h)
+    outer = rounded_rect(4, 4, w - 4, h - 4, 28)
+    img.shape(outer, (1.0, 0.42, 0.22, 0.22))
+    img.shape(subtract(outer, rounded_rect(22, 22, w - 22, h - 22, 14)), (1.0, 0.36, 0.2, 1))
+    img.save("world/full_load")
+
+
 if __name__ == "__main__":
     joystick_base()
     joystick_knob()
@@ -314,3 +324,4 @@ if __name__ == "__main__":
     star()
     delivery_pad()
     finish_pad()
+    full_load()

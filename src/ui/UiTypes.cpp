@@ -5,6 +5,7 @@
 #include "ui/CoinTween.h"
 #include "ui/CoinTweenPanel.h"
 #include "ui/Fail.h"
+#include "ui/HintFade.h"
 #include "ui/LevelUp.h"
 #include "ui/MainPanel.h"
 #include "ui/UIManager.h"
@@ -48,6 +49,7 @@ void RegisterPanelTypes() {
 
 void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<CoinTweenPanel>("CoinTweenPanel").Field("coinTemplate", &CoinTweenPanel::coinTemplate);
+    engine::RegisterComponent<HintFade>("HintFade").Field("fadeSeconds", &HintFade::fadeSeconds);
     engine::RegisterComponent<CoinFlight>("CoinFlight")
         .Field("coinTweenPanel", &CoinFlight::coinTweenPanel)
         .Field("target", &CoinFlight::target)

@@ -30,6 +30,8 @@ public:
 private:
     World& world_;
     Handle<Button> pressed_;
+    /// A shown button that was pressed while it took no clicks; its release over it is a refused click.
+    Handle<Button> refused_;
 };
 
 } // namespace engine
