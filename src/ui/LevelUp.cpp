@@ -1,5 +1,6 @@
 #include "ui/LevelUp.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
 #include "engine/scene/World.h"
 #include "progress/CoinController.h"
@@ -49,15 +50,19 @@ void LevelUp::Awake() {
     if (!buy)
         return;
     buy->onClick.Add([self = engine::Handle<LevelUp>(this)] {
-        if (LevelUp* panel = self.GetAlive())
+        if (LevelUp* panel = self.GetAlive()) {
+            engine::Sounds::Play(panel->GetWorld(), engine::Sound::Button);
             panel->OnBuyClick();
+        }
     });
     engine::Button* carryOn = continueButton.GetAlive();
     if (!carryOn)
         return;
     carryOn->onClick.Add([self = engine::Handle<LevelUp>(this)] {
-        if (LevelUp* panel = self.GetAlive())
+        if (LevelUp* panel = self.GetAlive()) {
+            engine::Sounds::Play(panel->GetWorld(), engine::Sound::Button);
             panel->OnContinueClick();
+        }
     });
 }
 
@@ -100,6 +105,7 @@ bool LevelUp::UpgradeOwned() const {
 
 void LevelUp::LShow() {
     LevelUpComponents::LShow();
+    engine::Sounds::Play(GetWorld(), engine::Sound::PanelOpen);
     ShowBuyState();
 }
 
