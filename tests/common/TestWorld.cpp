@@ -10,7 +10,8 @@
 
 namespace engine::testing {
 
-TestWorld::TestWorld(TestWorldOptions options) : options_(options), store_(std::make_shared<MemoryStore>()) {
+TestWorld::TestWorld(TestWorldOptions options)
+    : options_(options), store_(options.store ? options.store : std::make_shared<MemoryStore>()) {
     RegisterEngineTypes();
     WorldOptions wo;
     wo.seed = options.seed;

@@ -16,6 +16,8 @@ struct TestWorldOptions {
     int screenHeight = 1920;
     /// Fixed frame time of Step().
     float frameSeconds = 1.0f / 60.0f;
+    /// Settings of an earlier world, for a restart on the same store; a fresh one when empty.
+    std::shared_ptr<MemoryStore> store;
 };
 
 /// A headless world for tests: fixed frame time, scripted input, in-memory settings, deterministic clock.
@@ -25,6 +27,7 @@ public:
 
     World& world() { return *world_; }
     MemoryStore& store() { return *store_; }
+    const std::shared_ptr<MemoryStore>& StorePtr() const { return store_; }
     Input& input() { return world_->GetInput(); }
 
     /// Loads a scene from JSON text; fails the current test (and returns an empty result) when it is refused.
