@@ -16,14 +16,13 @@ struct TestWorldOptions {
     int screenHeight = 1920;
     /// Fixed frame time of Step().
     float frameSeconds = 1.0f / 60.0f;
-    /// Settings of an earlier world, for a restart on the same store; a fresh one when empty.
-    std::shared_ptr<MemoryStore> store;
 };
 
 /// A headless world for tests: fixed frame time, scripted input, in-memory settings, deterministic clock.
 class TestWorld {
 public:
-    explicit TestWorld(TestWorldOptions options = {});
+    /// `store` carries settings over from an earlier world (a restart); a fresh one when empty.
+    explicit TestWorld(TestWorldOptions options = {}, std::shared_ptr<MemoryStore> store = nullptr);
 
     World& world() { return *world_; }
     MemoryStore& store() { return *store_; }
