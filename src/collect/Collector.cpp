@@ -31,8 +31,7 @@ using engine::Vector3;
 
 namespace {
 
-/// Ten coins can land in one frame: each plays softly so that their chord stays clear of the mixer's limit.
-constexpr float kCoinVolume = 0.35f;
+constexpr float kCoinVolume = 0.5f;
 /// Coins climb a quarter tone each, up to an octave over the first 24 of an unloading.
 constexpr int kCoinSteps = 24;
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -89,6 +90,19 @@ TEST_F(SoundSwitchTest, StoredOffIsReadOnceAndSilencesEverySound) {
     EXPECT_TRUE(audio->played.empty());
     tw.store().SetInt("SoundEnable", 1);
     EXPECT_FALSE(Sounds::SoundEnable(tw.world())) << "the store is read on first use only";
+}
+
+TEST_F(SoundSwitchTest, RepeatsOfOneSoundInAFrameShareTheLoudness) {
+    Sounds::Play(tw.world(), engine::Sound::Coin, 0.6f);
+    Sounds::Play(tw.world(), engine::Sound::Coin, 0.6f);
+    Sounds::Play(tw.world(), engine::Sound::PickUp, 0.6f);
+    Sounds::Play(tw.world(), engine::Sound::Coin, 0.6f);
+    tw.Step();
+    Sounds::Play(tw.world(), engine::Sound::Coin, 0.6f);
+    std::vector<float> volumes;
+    for (const engine::PlayedSound& p : audio->played)
+        volumes.push_back(p.volume);
+    EXPECT_EQ(volumes, (std::vector<float>{0.6f, 0.3f, 0.6f, 0.2f, 0.6f}));
 }
 
 TEST_F(SoundSwitchTest, TabletsKeepTheSoundButton) {

@@ -6,6 +6,7 @@
 #include "engine/store/StoredSwitch.h"
 
 #include <array>
+#include <cstdint>
 
 namespace engine {
 
@@ -48,7 +49,18 @@ VoiceId Sounds::Play(World& world, Sound sound, float volume, float pitch) {
     const ClipPtr& clip = Clip(sound);
     if (!clip)
         return 0;
-    return GetAudio().Play(clip, PlayParams{volume, pitch, false}, world.GetTime().frameCount);
+    // Ten coins or a pile of pick-ups can sound in one frame: the n-th copy of a sound in a frame plays at 1/n, so
+    // that the crowd stays clear of the mixer's limit.
+    struct Repeats {
+        std::int64_t frame = -1;
+        int count = 0;
+    };
+    static std::array<Repeats, kSoundCount> repeats;
+    Repeats& r = repeats[static_cast<std::size_t>(sound)];
+    const std::int64_t frame = world.GetTime().frameCount;
+    r.count = r.frame == frame ? r.count + 1 : 1;
+    r.frame = frame;
+    return GetAudio().Play(clip, PlayParams{volume / static_cast<float>(r.count), pitch, false}, frame);
 }
 
 const ClipPtr& Sounds::Clip(Sound sound) {

@@ -26,7 +26,8 @@ public:
     static EventToken BindEvent(World& world, std::function<void(bool)> callback);
     static void UnbindEvent(EventToken token);
 
-    /// Plays the sound while the switch is on; 0 when it is off.
+    /// Plays the sound while the switch is on; 0 when it is off. The n-th play of one sound in a frame is at 1/n of
+    /// `volume`.
     static VoiceId Play(World& world, Sound sound, float volume = 1.0f, float pitch = 1.0f);
     /// The sound's clip, made on the first request.
     static const ClipPtr& Clip(Sound sound);
