@@ -157,36 +157,75 @@ void Mesh::RecalculateNormals() {
     MarkChanged();
 }
 
-void Mesh::RecalculateBounds() {
-    // Vector3::Min / Max semantics (a not-a-number component is ignored, as std::fmin does) without a library call
-    // per component: this runs on every new slice piece.
-    const auto lower = [](float a, float b) { return b < a || a != a ? b : a; };
-    const auto upper = [](float a, float b) { return b > a || a != a ? b : a; };
-    struct Extent {
-        bool empty = true;
-        Vector3 mn, mx;
-    };
-    const auto grow = [&](Extent& e, size_t i) {
-        if (i >= vertices_.size())
-            return;
-        const Vector3 p = vertices_[i];
-        if (e.empty) {
-            e = {false, p, p};
-            return;
+namespace {
+
+/// Running extremes that start beyond every finite value. `p < mn ? p : mn` is false for a not-a-number `p`, so
+/// one is ignored, as std::fmin does, and the comparison compiles to the vector min and max instructions.
+struct Extent {
+    float mn[3] = {INFINITY, INFINITY, INFINITY};
+    float mx[3] = {-INFINITY, -INFINITY, -INFINITY};
+
+    void Grow(const Vector3& p) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            mn[k] = c[k] < mn[k] ? c[k] : mn[k];
+            mx[k] = c[k] > mx[k] ? c[k] : mx[k];
         }
-        e.mn = {lower(e.mn.x, p.x), lower(e.mn.y, p.y), lower(e.mn.z, p.z)};
-        e.mx = {upper(e.mx.x, p.x), upper(e.mx.y, p.y), upper(e.mx.z, p.z)};
-    };
-    const auto toBounds = [](const Extent& e) { return e.empty ? Bounds{} : Bounds::FromMinMax(e.mn, e.mx); };
-    Extent all;
-    for (size_t i = 0; i < vertices_.size(); ++i)
-        grow(all, i);
-    bounds_ = toBounds(all);
-    for (auto& d : subMeshes_) {
-        Extent e;
-        for (int k = d.indexStart; k < d.indexStart + d.indexCount; ++k)
-            grow(e, static_cast<size_t>(indices_[static_cast<size_t>(k)] + d.baseVertex));
-        d.bounds = toBounds(e);
+    }
+    void Merge(const Extent& o) {
+        for (int k = 0; k < 3; ++k) {
+            mn[k] = o.mn[k] < mn[k] ? o.mn[k] : mn[k];
+            mx[k] = o.mx[k] > mx[k] ? o.mx[k] : mx[k];
+        }
+    }
+    /// An axis on which every vertex was not a number stays not a number, as the fmin chain leaves it.
+    Bounds ToBounds() const {
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            const bool none = mn[k] > mx[k];
+            lo[k] = none ? NAN : mn[k];
+            hi[k] = none ? NAN : mx[k];
+        }
+        return Bounds::FromMinMax({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
+    }
+};
+
+/// The extremes of all of `v`: four independent extents, so the loop carries no chain from one vertex to the next.
+Extent ExtentOf(const std::vector<Vector3>& v) {
+    constexpr size_t kLanes = 4;
+    Extent lanes[kLanes];
+    const size_t whole = v.size() / kLanes * kLanes;
+    for (size_t i = 0; i < whole; i += kLanes)
+        for (size_t l = 0; l < kLanes; ++l)
+            lanes[l].Grow(v[i + l]);
+    for (size_t i = whole; i < v.size(); ++i)
+        lanes[0].Grow(v[i]);
+    for (size_t l = 1; l < kLanes; ++l)
+        lanes[0].Merge(lanes[l]);
+    return lanes[0];
+}
+
+} // namespace
+
+void Mesh::RecalculateBounds() {
+    // A not-a-number component is ignored, as Vector3::Min / Max do; an infinite vertex stays infinite.
+    bounds_ = vertices_.empty() ? Bounds{} : ExtentOf(vertices_).ToBounds();
+    if (subMeshes_.size() == 1) {
+        // This runs on every slice piece and every dent: one range needs no second pass over the indexes.
+        subMeshes_[0].bounds = bounds_;
+    } else {
+        for (auto& d : subMeshes_) {
+            Extent e;
+            bool any = false;
+            for (int k = d.indexStart; k < d.indexStart + d.indexCount; ++k) {
+                const auto i = static_cast<size_t>(indices_[static_cast<size_t>(k)] + d.baseVertex);
+                if (i < vertices_.size()) {
+                    e.Grow(vertices_[i]);
+                    any = true;
+                }
+            }
+            d.bounds = any ? e.ToBounds() : Bounds{};
+        }
     }
     MarkChanged();
 }
