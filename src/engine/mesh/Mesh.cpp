@@ -1,5 +1,7 @@
 #include "engine/mesh/Mesh.h"
 
+#include "engine/mesh/SurfaceRecalculation.h"
+
 #include <atomic>
 #include <cassert>
 #include <cmath>
@@ -141,18 +143,8 @@ std::vector<int> Mesh::GetAllTriangles() const {
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> n(vertices_.size());
     const auto all = GetAllTriangles();
-    for (size_t t = 0; t + 2 < all.size(); t += 3) {
-        const auto a = static_cast<size_t>(all[t]), b = static_cast<size_t>(all[t + 1]),
-                   c = static_cast<size_t>(all[t + 2]);
-        if (a >= n.size() || b >= n.size() || c >= n.size())
-            continue;
-        const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        n[a] += face;
-        n[b] += face;
-        n[c] += face;
-    }
-    for (auto& v : n)
-        v = v.Normalized();
+    SurfaceRecalculation::AddFaceNormals(vertices_, all, 0, all.size() / 3, n);
+    SurfaceRecalculation::Normalize(n, 0, n.size());
     normals_ = std::move(n);
     MarkChanged();
 }
@@ -234,36 +226,10 @@ void Mesh::RecalculateTangents() {
     const size_t count = vertices_.size();
     std::vector<Vector3> tan(count), bitan(count);
     const auto all = GetAllTriangles();
-    const bool hasUv = uv_.size() >= count;
-    for (size_t t = 0; hasUv && t + 2 < all.size(); t += 3) {
-        const auto a = static_cast<size_t>(all[t]), b = static_cast<size_t>(all[t + 1]),
-                   c = static_cast<size_t>(all[t + 2]);
-        if (a >= count || b >= count || c >= count)
-            continue;
-        const Vector3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
-        const Vector2 d1 = uv_[b] - uv_[a], d2 = uv_[c] - uv_[a];
-        const float det = d1.x * d2.y - d2.x * d1.y;
-        if (std::fabs(det) < 1e-12f)
-            continue;
-        const float r = 1.0f / det;
-        const Vector3 sdir = (e1 * d2.y - e2 * d1.y) * r;
-        const Vector3 tdir = (e2 * d1.x - e1 * d2.x) * r;
-        for (size_t i : {a, b, c}) {
-            tan[i] += sdir;
-            bitan[i] += tdir;
-        }
-    }
+    if (uv_.size() >= count)
+        SurfaceRecalculation::AddUvGradients(vertices_, all, uv_, 0, all.size() / 3, tan, bitan);
     std::vector<Vector4> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Vector3 n = i < normals_.size() ? normals_[i] : Vector3::Up();
-        Vector3 t = (tan[i] - n * Vector3::Dot(n, tan[i])).Normalized();
-        if (t.SqrMagnitude() == 0.0f) {
-            // No usable uv gradient: any direction in the tangent plane keeps shading stable.
-            t = Vector3::Cross(n, std::fabs(n.y) < 0.99f ? Vector3::Up() : Vector3::Forward()).Normalized();
-        }
-        const float w = Vector3::Dot(Vector3::Cross(n, t), bitan[i]) < 0.0f ? -1.0f : 1.0f;
-        out[i] = Vector4{t, w};
-    }
+    SurfaceRecalculation::FinishTangents(normals_, tan, bitan, 0, count, out);
     tangents_ = std::move(out);
     MarkChanged();
 }

@@ -6,7 +6,9 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -84,6 +86,12 @@ std::shared_ptr<MeshArrays> Snapshot(const Mesh& mesh) {
     arrays->vertices = mesh.Vertices();
     arrays->indices = mesh.GetAllTriangles();
     return arrays;
+}
+
+/// Equal bit for bit, so that positions that are not numbers compare equal to themselves.
+template <class T>
+[[maybe_unused]] bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 /// Refuses what would crash or poison the tree: no triangle, an index out of range, a non-finite position.
@@ -166,6 +174,17 @@ std::shared_ptr<const BakedMesh> PhysicsWorld::BakeMesh(const Mesh& mesh, bool c
 
 void PhysicsWorld::PublishMesh(const Mesh& mesh) {
     BakeRegistry::Get().Publish(Snapshot(mesh));
+}
+
+void PhysicsWorld::PublishMesh(const Mesh& mesh, std::vector<Vector3> vertices, std::vector<int> indices) {
+    assert(SameBits(vertices, mesh.Vertices()) && SameBits(indices, mesh.GetAllTriangles()) &&
+           "published arrays differ from the mesh");
+    auto arrays = std::make_shared<MeshArrays>();
+    arrays->meshId = mesh.Id();
+    arrays->meshVersion = mesh.Version();
+    arrays->vertices = std::move(vertices);
+    arrays->indices = std::move(indices);
+    BakeRegistry::Get().Publish(std::move(arrays));
 }
 
 void PhysicsWorld::ForgetMesh(std::uint64_t meshId) {
