@@ -1,6 +1,7 @@
 // Slicing on closed unit UV spheres of L slices and S stacks (2·L·(S − 1) triangles): a capped split through the
 // centre (both halves, from Split to the two new meshes), the physics engine's collider build for those two pieces
-// (convex, as dynamic pieces get), and the vertex weld against the plain pairwise scan it reproduces. Prints one
+// (convex, as dynamic pieces get), the whole frame of a cut (the split, then the frame step whose physics builds the
+// pieces' colliders), and the vertex weld against the plain pairwise scan it reproduces. Prints one
 // line per case: "name triangles median_ms".
 
 #include "PairwiseWeld.h"
@@ -8,6 +9,7 @@
 #include "engine/mesh/Primitives.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
@@ -93,6 +95,27 @@ void BuildPieceColliders(benchmark::State& state, SphereSize size) {
     state.counters["triangles"] = size.Triangles();
 }
 
+/// The frame of a cut: the split, then the frame step whose physics builds both pieces' convex colliders.
+void CutFrame(benchmark::State& state, SphereSize size) {
+    engine::World world;
+    const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
+    const slicing::MeshBuilder builder(*mesh);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Node& node = MakeSplittable(world, mesh, builder);
+        node.AddComponent<engine::RigidBody>();
+        world.Step(0.02f);
+        auto* split = node.GetComponent<SplitMesh::SplitObject>();
+        state.ResumeTiming();
+        split->Split(CentrePlane());
+        world.Step(0.02f);
+        state.PauseTiming();
+        world.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = size.Triangles();
+}
+
 void Weld(benchmark::State& state, SphereSize size, bool pairwise) {
     const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
     const slicing::MeshBuilder flat = Unindexed(slicing::MeshBuilder(*mesh));
@@ -138,6 +161,8 @@ int main(int argc, char** argv) {
         configure(benchmark::RegisterBenchmark("split_capped", SplitCapped, size));
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("collider_build", BuildPieceColliders, size));
+    for (const SphereSize size : kSizes)
+        configure(benchmark::RegisterBenchmark("cut_frame", CutFrame, size));
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("weld", Weld, size, false));
     // The pairwise scan takes seconds at 20,000 triangles: one iteration per repetition.
