@@ -378,32 +378,29 @@ TEST_F(SqliteStoreTest, RefusesDamagedFileAndLeavesItAlone) {
     _exit(0);
 }
 
-/// As RunKilledWriter, in batches of `batchSize` writes the way frames write: each value is reported once its
-/// batch has ended, and a checkpoint asked for inside a batch waits for it.
+/// As RunKilledWriter, in batches of `batchSize` writes the way frames write: the last value of a batch is reported
+/// once the batch has ended (one report, so that a kill cannot land among the reports of a batch), and a
+/// checkpoint asked for inside a batch waits for it.
 [[noreturn]] void RunKilledBatchWriter(const std::string& path, int fd, int batchSize) {
     auto store = SqliteStore::Open(path, nullptr);
     if (!store)
         _exit(2);
     const int start = store->GetInt("counter", 0);
-    std::vector<int> unreported;
     for (int i = start + 1; i < start + 1000000; ++i) {
-        if (unreported.empty())
+        if ((i - start) % batchSize == 1 % batchSize)
             store->BeginBatch();
         if (!store->SetInt("counter", i))
             _exit(3);
-        unreported.push_back(i);
         if (i % 4 == 0 && !store->SetInt("side-" + std::to_string(i % 64), i))
             _exit(3);
         if (i % 16 == 0)
             store->Checkpoint();
-        if (static_cast<int>(unreported.size()) < batchSize)
+        if ((i - start) % batchSize != 0)
             continue;
         if (!store->EndBatch())
             _exit(3);
-        for (int value : unreported)
-            if (write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value))
-                _exit(4);
-        unreported.clear();
+        if (write(fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+            _exit(4);
     }
     _exit(0);
 }
