@@ -13,6 +13,12 @@ namespace {
 /// Cell coordinates are clamped to ±2^30, where a double still resolves a millionth of a cell.
 constexpr double kCoordLimit = 1073741824.0;
 
+/// std::floor of a value inside ±2^31.
+double TruncatedFloor(double v) {
+    const auto t = static_cast<double>(static_cast<std::int64_t>(v));
+    return t > v ? t - 1.0 : t;
+}
+
 struct CellKey {
     std::int32_t x, y, z;
     bool operator==(const CellKey&) const = default;
@@ -146,7 +152,8 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
     constexpr double kNear = 1.0 / 4.0 + 1e-3;
     const auto place = [cell](float x, std::int32_t& coordinate, std::uint8_t& sides) {
         const double v = static_cast<double>(x) / cell;
-        const double k = std::floor(v);
+        // std::floor is a library call without SSE 4.1; within this range truncation gives the same value.
+        const double k = v > -2147483648.0 && v < 2147483648.0 ? TruncatedFloor(v) : std::floor(v);
         if (!(k > -kCoordLimit && k < kCoordLimit)) {
             // Clamping keeps adjacent cells adjacent; the position inside the cell is no longer known.
             coordinate = static_cast<std::int32_t>(k < 0.0 ? -kCoordLimit : kCoordLimit);
