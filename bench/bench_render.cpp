@@ -3,6 +3,7 @@
 // SteadyFrame/N: N cubes and a canvas of 40 elements; counts the heap allocations of a steady frame
 // (`allocations`, per frame, the driver's own included) and the main thread's CPU time per frame
 // (`main_cpu_ms`, the driver's work on the main thread included, its worker threads not).
+// QueueBuild/N: describing one camera's frame of N cubes, half of them blended, without GL.
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/mesh/Primitives.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/scene/World.h"
 
 #include <benchmark/benchmark.h>
@@ -153,6 +155,30 @@ void SteadyFrame(benchmark::State& state) {
     state.counters["main_cpu_ms"] = cpu * 1000.0 / frames;
 }
 BENCHMARK(SteadyFrame)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Describing a camera's frame of N cubes (half of them blended) without GL: the engine's side of a rendered frame.
+void QueueBuild(benchmark::State& state) {
+    engine::World world;
+    CubeField(world, static_cast<int>(state.range(0)), false);
+    int i = 0;
+    for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>())
+        if (i++ % 2 == 0)
+            r->GetMaterial().color.a = 0.5f;
+    world.Step(1.0f / 60.0f);
+    const engine::Camera& camera = *world.FindComponents<engine::Camera>().front();
+    engine::RenderQueue queue;
+    queue.Build(world, camera);
+    std::int64_t allocated = 0;
+    for (auto _ : state) {
+        const std::int64_t before = allocations;
+        queue.Build(world, camera);
+        allocated += allocations - before;
+        benchmark::DoNotOptimize(queue.Blended().data());
+    }
+    state.counters["allocations"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(QueueBuild)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 // Real time: a software renderer draws on its own threads.
 BENCHMARK(BM_LitCubes2000SharedMaterials)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -84,8 +84,11 @@ void RenderQueue::Build(World& world, const Camera& camera) {
             blended_.push_back({BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, ps});
         }
 
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return BatchKey(a) < BatchKey(b); });
+    // A steady scene walks in the same order every frame, so the lists usually come sorted: checking is linear and
+    // spares the sort's buffer.
+    const auto byBatch = [](const MeshDraw& a, const MeshDraw& b) { return BatchKey(a) < BatchKey(b); };
+    if (!std::is_sorted(opaque_.begin(), opaque_.end(), byBatch))
+        std::stable_sort(opaque_.begin(), opaque_.end(), byBatch);
     for (std::size_t i = 0; i < opaque_.size();) {
         std::size_t j = i + 1;
         while (j < opaque_.size() && BatchKey(opaque_[j]) == BatchKey(opaque_[i]))
@@ -93,11 +96,13 @@ void RenderQueue::Build(World& world, const Camera& camera) {
         batches_.push_back({i, j - i});
         i = j;
     }
-    std::stable_sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
+    const auto backToFront = [](const BlendedItem& a, const BlendedItem& b) {
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
         return a.depth > b.depth;
-    });
+    };
+    if (!std::is_sorted(blended_.begin(), blended_.end(), backToFront))
+        std::stable_sort(blended_.begin(), blended_.end(), backToFront);
 }
 
 } // namespace engine
