@@ -495,7 +495,8 @@ void MeshDeformer::FinishRewrite(Rewrite& r) {
         mesh->SetSubMeshCount(count);
     std::size_t offset = 0;
     for (int i = 0; i < count; ++i) {
-        const std::size_t end = r.rangeEnds[static_cast<std::size_t>(i)];
+        // The working list may have shrunk while the copy was under way.
+        const std::size_t end = std::min(r.rangeEnds[static_cast<std::size_t>(i)], r.indices.size());
         const auto first = r.indices.begin() + static_cast<std::ptrdiff_t>(offset);
         const auto last = r.indices.begin() + static_cast<std::ptrdiff_t>(end);
         // A dent moves vertices only, so the ranges are usually as they were: comparing is cheaper than a copy.
