@@ -1,5 +1,6 @@
 #include "ui/LevelUp.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/World.h"
@@ -57,8 +58,10 @@ void LevelUp::Awake() {
     if (!buy)
         return;
     buy->onClick.Add([self = engine::Handle<LevelUp>(this)] {
-        if (LevelUp* panel = self.GetAlive())
+        if (LevelUp* panel = self.GetAlive()) {
+            engine::Sounds::Play(panel->GetWorld(), engine::Sound::Button);
             panel->OnBuyClick();
+        }
     });
     buy->onRefusedClick.Add([self = engine::Handle<LevelUp>(this)] {
         if (LevelUp* panel = self.GetAlive())
@@ -68,8 +71,10 @@ void LevelUp::Awake() {
     if (!carryOn)
         return;
     carryOn->onClick.Add([self = engine::Handle<LevelUp>(this)] {
-        if (LevelUp* panel = self.GetAlive())
+        if (LevelUp* panel = self.GetAlive()) {
+            engine::Sounds::Play(panel->GetWorld(), engine::Sound::Button);
             panel->OnContinueClick();
+        }
     });
 }
 
@@ -118,6 +123,7 @@ void LevelUp::Update() {
 
 void LevelUp::LShow() {
     LevelUpComponents::LShow();
+    engine::Sounds::Play(GetWorld(), engine::Sound::PanelOpen);
     ShowBuyState();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/HintFade.h"
 #include "ui/LevelUp.h"
 #include "ui/MainPanel.h"
+#include "ui/SoundBtnUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelIgnoreComponent.h"
@@ -67,6 +68,9 @@ void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<VibratorBtnUI>("VibratorBtnUI")
         .Field("vibratorOnSprite", &VibratorBtnUI::vibratorOnSprite)
         .Field("vibratorOffSprite", &VibratorBtnUI::vibratorOffSprite);
+    engine::RegisterComponent<SoundBtnUI>("SoundBtnUI")
+        .Field("soundOnSprite", &SoundBtnUI::soundOnSprite)
+        .Field("soundOffSprite", &SoundBtnUI::soundOffSprite);
 }
 } // namespace
 
