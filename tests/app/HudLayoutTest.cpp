@@ -228,4 +228,34 @@ TEST_F(HudLayout, PanelsFitTheScreenAndTheirTextsTheirBoxesOnEveryShape) {
     }
 }
 
+TEST_F(HudLayout, EveryFeatureSceneShowsAOneLineHintThatFitsOnEveryShape) {
+    const std::pair<const char*, const char*> hints[] = {
+        {"slice", "Canvas/Hint"}, {"deform", "Canvas/Hint"}, {"shooter", "Canvas/Help"}};
+    std::string error;
+    const auto font = engine::Font::Default(&error);
+    ASSERT_TRUE(font) << error;
+    for (const auto& [scene, path] : hints) {
+        for (const ScreenShape& shape : kShapes) {
+            SCOPED_TRACE(std::string(scene) + " at " + shape.name);
+            engine::testing::TestWorldOptions options;
+            options.screenWidth = shape.width;
+            options.screenHeight = shape.height;
+            TestWorld tw(options);
+            ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), scene).ok);
+            tw.Step(2);
+            engine::CanvasDrawList::Build(tw.world());
+            const Node& node = tw.Get(path);
+            const auto* text = node.GetComponent<engine::Text>();
+            ASSERT_NE(text, nullptr);
+            ASSERT_FALSE(text->text.empty());
+            EXPECT_GT(text->outlineColor.a, 0.0f) << "drawn over the world, so outlined";
+            const engine::TextLayout layout = engine::TextLayout::Build(
+                *font, text->text, text->fontSize, text->alignment,
+                node.GetComponent<engine::RectTransform>()->LocalRect(), engine::Canvas::Of(node)->ScaleFactor());
+            EXPECT_EQ(layout.lines.size(), 1u) << text->text;
+            ExpectTextsFit(tw);
+        }
+    }
+}
+
 } // namespace
