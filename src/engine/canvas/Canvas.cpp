@@ -1,5 +1,6 @@
 #include "engine/canvas/Canvas.h"
 
+#include "engine/canvas/CanvasDrawList.h"
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/RectTransform.h"
@@ -15,16 +16,27 @@ bool Same(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-void LayoutBelow(Node& node) {
-    for (const auto& child : node.Children()) {
-        if (child->IsDestroyed())
-            continue;
-        if (auto* rt = child->GetComponent<RectTransform>())
-            rt->SyncLayout();
-        LayoutBelow(*child);
-    }
+bool Same(Vector2 a, Vector2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool Same(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+Rect Centred(Vector2 size) {
+    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 } // namespace
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+CanvasDrawCache& Canvas::DrawCache() {
+    if (!drawCache_)
+        drawCache_ = std::make_unique<CanvasDrawCache>();
+    return *drawCache_;
+}
 
 void Canvas::Awake() {
     // Pointer routing to buttons comes with the first canvas, headless too.
@@ -155,14 +167,79 @@ void Canvas::UpdateLayout() {
         return;
     }
     UpdatePose();
-    LayoutBelow(GetNode());
+    const Rect rootRect = Centred(Size());
+    if (LayoutCurrent(rootRect))
+        return;
+    laidInputs_.clear();
+    Record(GetNode(), nullptr);
+    LayoutBelow(GetNode(), rootRect);
+    laidRootRect_ = rootRect;
+    laidRevision_ = GetWorld().ChangeRevision();
+    ++layoutCount_;
+}
+
+void Canvas::LayoutBelow(const Node& node, Rect nodeRect) {
+    // Each level hands its rectangle down, so that no element climbs back up for its parent's.
+    for (const auto& child : node.Children()) {
+        if (child->IsDestroyed())
+            continue;
+        Rect childRect;
+        auto* rt = child->GetComponent<RectTransform>();
+        if (rt) {
+            rt->SyncLayoutIn(nodeRect);
+            childRect = rt->LocalRectIn(nodeRect);
+        } else {
+            const Vector3 p = child->LocalPosition();
+            childRect = {nodeRect.x - p.x, nodeRect.y - p.y, nodeRect.width, nodeRect.height};
+        }
+        Record(*child, rt);
+        LayoutBelow(*child, childRect);
+    }
+}
+
+void Canvas::Record(const Node& node, const RectTransform* rect) {
+    LayoutInput in{&node, rect, node.LocalPosition(), node.LocalRotation(), node.LocalScale(), {}, {}, {}, {}, {}};
+    if (rect) {
+        in.anchorMin = rect->anchorMin;
+        in.anchorMax = rect->anchorMax;
+        in.pivot = rect->pivot;
+        in.anchoredPosition = rect->anchoredPosition;
+        in.sizeDelta = rect->sizeDelta;
+    }
+    laidInputs_.push_back(in);
+}
+
+bool Canvas::LayoutCurrent(Rect rootRect) const {
+    // The revision first: it guards every pointer read below.
+    if (laidRevision_ != GetWorld().ChangeRevision() || !(rootRect == laidRootRect_))
+        return false;
+    for (const LayoutInput& in : laidInputs_) {
+        const Node& n = *in.node;
+        if (!Same(n.LocalPosition(), in.position) || !Same(n.LocalRotation(), in.rotation) ||
+            !Same(n.LocalScale(), in.scale))
+            return false;
+        if (const RectTransform* rt = in.rect)
+            if (!Same(rt->anchorMin, in.anchorMin) || !Same(rt->anchorMax, in.anchorMax) ||
+                !Same(rt->pivot, in.pivot) || !Same(rt->anchoredPosition, in.anchoredPosition) ||
+                !Same(rt->sizeDelta, in.sizeDelta))
+                return false;
+    }
+    return true;
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.FindComponents<Canvas>())
-        if (c->IsActiveAndEnabled() && c->IsRoot())
-            out.push_back(c);
+    RootCanvasesInDrawOrder(world, out);
+    return out;
+}
+
+void Canvas::RootCanvasesInDrawOrder(World& world, std::vector<Canvas*>& out) {
+    out.clear();
+    world.FindComponent<Canvas>([&out](Canvas& c) {
+        if (c.IsActiveAndEnabled() && c.IsRoot())
+            out.push_back(&c);
+        return false;
+    });
     auto group = [](const Canvas* c) {
         switch (c->EffectiveMode()) {
         case CanvasRenderMode::WorldSpace:
@@ -173,7 +250,7 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
             return 2;
         }
     };
-    std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
+    auto before = [&](const Canvas* a, const Canvas* b) {
         const int ga = group(a), gb = group(b);
         if (ga != gb)
             return ga < gb;
@@ -183,8 +260,15 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
                 return da < db;
         }
         return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    };
+    // Stable insertion sort: a handful of canvases, and no scratch buffer to allocate each frame.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && before(c, out[j - 1]); --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 } // namespace engine
