@@ -168,63 +168,97 @@ void Canvas::UpdateLayout() {
     }
     UpdatePose();
     const Rect rootRect = Centred(Size());
-    if (LayoutCurrent(rootRect))
+    // The revision first: it guards every pointer the recorded layout holds.
+    if (laidRevision_ == GetWorld().ChangeRevision() && rootRect == laidRootRect_ && !laidInputs_.empty() &&
+        !Changed(laidInputs_[0])) {
+        // The same tree: only elements whose inputs changed are laid out again, with everything below them.
+        bool any = false;
+        for (size_t i = 1; i < laidInputs_.size();) {
+            if (Changed(laidInputs_[i])) {
+                LayoutRange(i);
+                any = true;
+                i = laidInputs_[i].end;
+            } else {
+                ++i;
+            }
+        }
+        if (any)
+            ++layoutCount_;
         return;
+    }
     laidInputs_.clear();
-    Record(GetNode(), nullptr);
-    LayoutBelow(GetNode(), rootRect);
+    laidInputs_.push_back({});
+    laidInputs_[0].node = &GetNode();
+    laidInputs_[0].rect = rootRect;
+    Record(laidInputs_[0]);
+    LayoutBelow(0);
+    laidInputs_[0].end = static_cast<std::uint32_t>(laidInputs_.size());
     laidRootRect_ = rootRect;
     laidRevision_ = GetWorld().ChangeRevision();
     ++layoutCount_;
 }
 
-void Canvas::LayoutBelow(const Node& node, Rect nodeRect) {
+void Canvas::LayoutBelow(size_t index) {
     // Each level hands its rectangle down, so that no element climbs back up for its parent's.
+    const Node& node = *laidInputs_[index].node;
     for (const auto& child : node.Children()) {
         if (child->IsDestroyed())
             continue;
-        Rect childRect;
-        auto* rt = child->GetComponent<RectTransform>();
-        if (rt) {
-            rt->SyncLayoutIn(nodeRect);
-            childRect = rt->LocalRectIn(nodeRect);
-        } else {
-            const Vector3 p = child->LocalPosition();
-            childRect = {nodeRect.x - p.x, nodeRect.y - p.y, nodeRect.width, nodeRect.height};
-        }
-        Record(*child, rt);
-        LayoutBelow(*child, childRect);
+        const size_t at = laidInputs_.size();
+        laidInputs_.push_back({});
+        LayoutInput& in = laidInputs_[at];
+        in.node = child.get();
+        in.transform = child->GetComponent<RectTransform>();
+        in.parent = static_cast<std::uint32_t>(index);
+        LayoutOne(in, laidInputs_[index].rect);
+        LayoutBelow(at);
+        laidInputs_[at].end = static_cast<std::uint32_t>(laidInputs_.size());
     }
 }
 
-void Canvas::Record(const Node& node, const RectTransform* rect) {
-    LayoutInput in{&node, rect, node.LocalPosition(), node.LocalRotation(), node.LocalScale(), {}, {}, {}, {}, {}};
-    if (rect) {
-        in.anchorMin = rect->anchorMin;
-        in.anchorMax = rect->anchorMax;
-        in.pivot = rect->pivot;
-        in.anchoredPosition = rect->anchoredPosition;
-        in.sizeDelta = rect->sizeDelta;
+void Canvas::LayoutRange(size_t first) {
+    // Parents come before their children in the list, so each finds its parent's new rectangle laid out.
+    const size_t end = laidInputs_[first].end;
+    for (size_t i = first; i < end; ++i) {
+        LayoutInput& in = laidInputs_[i];
+        LayoutOne(in, laidInputs_[in.parent].rect);
     }
-    laidInputs_.push_back(in);
 }
 
-bool Canvas::LayoutCurrent(Rect rootRect) const {
-    // The revision first: it guards every pointer read below.
-    if (laidRevision_ != GetWorld().ChangeRevision() || !(rootRect == laidRootRect_))
-        return false;
-    for (const LayoutInput& in : laidInputs_) {
-        const Node& n = *in.node;
-        if (!Same(n.LocalPosition(), in.position) || !Same(n.LocalRotation(), in.rotation) ||
-            !Same(n.LocalScale(), in.scale))
-            return false;
-        if (const RectTransform* rt = in.rect)
-            if (!Same(rt->anchorMin, in.anchorMin) || !Same(rt->anchorMax, in.anchorMax) ||
-                !Same(rt->pivot, in.pivot) || !Same(rt->anchoredPosition, in.anchoredPosition) ||
-                !Same(rt->sizeDelta, in.sizeDelta))
-                return false;
+void Canvas::LayoutOne(LayoutInput& in, Rect parentRect) {
+    if (RectTransform* rt = in.transform) {
+        rt->SyncLayoutIn(parentRect);
+        in.rect = rt->LocalRectIn(parentRect);
+    } else {
+        const Vector3 p = in.node->LocalPosition();
+        in.rect = {parentRect.x - p.x, parentRect.y - p.y, parentRect.width, parentRect.height};
     }
-    return true;
+    Record(in);
+}
+
+void Canvas::Record(LayoutInput& in) {
+    const Node& n = *in.node;
+    in.position = n.LocalPosition();
+    in.rotation = n.LocalRotation();
+    in.scale = n.LocalScale();
+    if (const RectTransform* rt = in.transform) {
+        in.anchorMin = rt->anchorMin;
+        in.anchorMax = rt->anchorMax;
+        in.pivot = rt->pivot;
+        in.anchoredPosition = rt->anchoredPosition;
+        in.sizeDelta = rt->sizeDelta;
+    }
+}
+
+bool Canvas::Changed(const LayoutInput& in) {
+    const Node& n = *in.node;
+    if (!Same(n.LocalPosition(), in.position) || !Same(n.LocalRotation(), in.rotation) ||
+        !Same(n.LocalScale(), in.scale))
+        return true;
+    const RectTransform* rt = in.transform;
+    return rt &&
+           (!Same(rt->anchorMin, in.anchorMin) || !Same(rt->anchorMax, in.anchorMax) || !Same(rt->pivot, in.pivot) ||
+            !Same(rt->anchoredPosition, in.anchoredPosition) || !Same(rt->sizeDelta, in.sizeDelta));
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {

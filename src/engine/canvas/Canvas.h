@@ -71,10 +71,15 @@ public:
     CanvasDrawCache& DrawCache();
 
 private:
-    /// What a layout read from one node below the canvas, to tell whether the next one would differ.
+    /// What a layout read from one node at or below the canvas, to tell whether the next one would differ. Kept in
+    /// walk order, so that an element's subtree is the run of entries up to `end`.
     struct LayoutInput {
-        const Node* node;
-        const RectTransform* rect;
+        const Node* node = nullptr;
+        RectTransform* transform = nullptr;
+        std::uint32_t parent = 0;
+        std::uint32_t end = 0;
+        /// The node's rectangle in its own space, as laid out.
+        Rect rect;
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;
@@ -82,9 +87,11 @@ private:
     };
 
     void UpdatePose();
-    bool LayoutCurrent(Rect rootRect) const;
-    void LayoutBelow(const Node& node, Rect nodeRect);
-    void Record(const Node& node, const RectTransform* rect);
+    void LayoutBelow(size_t index);
+    void LayoutRange(size_t first);
+    static void LayoutOne(LayoutInput& in, Rect parentRect);
+    static void Record(LayoutInput& in);
+    static bool Changed(const LayoutInput& in);
 
     // Valid while the world's change revision stays `laidRevision_`: nothing listed here can be freed before that
     // revision moves on, so the pointers are only read after comparing it.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 
+#include <atomic>
 #include <vector>
 
 namespace engine {
@@ -35,8 +36,8 @@ void Component::StopAllRoutines() {
 namespace engine::detail {
 
 std::uint32_t NextTypeId() {
-    static std::uint32_t next = 0;
-    return ++next;
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool IsA(std::uint32_t concrete, std::uint32_t queried, const Component& c, bool (*probe)(const Component&)) {
