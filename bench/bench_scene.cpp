@@ -1,5 +1,6 @@
-// The shipped main scene played headless by the autoplay, frame by frame, with the heap allocations of each frame;
-// and loading scenes of 500 to 8,000 objects, whose time per object should not grow with the count.
+// The shipped main scene played headless, frame by frame, with the heap allocations of each frame: played by the
+// autoplay (frames 300 to 900, level changes and pick-ups included) and in a steady stretch; and loading scenes of
+// 500 to 8,000 objects, whose time per object should not grow with the count.
 
 #include "Autoplay.h"
 #include "ContentTypes.h"
@@ -42,6 +43,32 @@ void MainSceneFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(frames));
 }
 BENCHMARK(MainSceneFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+/// A steady stretch of the main scene: the level is loaded and set up, the player holds the joystick down with the
+/// truck standing, so that the mover, the joystick, the camera, physics and the interface all run every frame but
+/// nothing is picked up, spawned or loaded. Such a frame allocates nothing.
+void MainSceneSteadyFrame(benchmark::State& state) {
+    app::RegisterContentTypes();
+    engine::World world;
+    const auto loaded = engine::SceneLoader::LoadScene(world, "main");
+    if (!loaded.ok)
+        throw std::runtime_error(loaded.error.ToString());
+    const auto& p = world.Platform();
+    const engine::Vector2 below{static_cast<float>(p.screenWidth) * 0.5f, static_cast<float>(p.screenHeight) * 0.3f};
+    world.GetInput().PushMouseMove(below);
+    world.GetInput().PushMouseButton(0, true);
+    for (int i = 0; i < 120; ++i)
+        world.Step(kFrameSeconds);
+    const std::int64_t before = allocations;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        world.Step(kFrameSeconds);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(frames));
+}
+BENCHMARK(MainSceneSteadyFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 /// A scene of `count` objects: a cube with a collider each, in rows under a few parents, as a level holds them.
 std::string ObjectScene(int count) {

@@ -124,6 +124,15 @@ public:
                 return t;
         return nullptr;
     }
+    /// Offers each live component of type T to `stop`, in order, and returns the first it accepts (or nullptr);
+    /// GetComponents without building a list.
+    template <class T, class F>
+    T* FindComponent(F&& stop) const {
+        for (const auto& c : components_)
+            if (T* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroyed(*c) && stop(*t))
+                return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
