@@ -40,6 +40,7 @@ void World::Clear() {
     pendingStart_.clear();
     pendingAwake_.clear();
     doomedNodes_.clear();
+    sweepNodes_.clear();
     // Free children before their roots are gone from the list, so lookups during teardown see a consistent tree.
     while (!roots_.empty())
         roots_.pop_back();
@@ -147,6 +148,8 @@ void World::MarkComponentDestroyed(Component& c) {
     }
     c.MarkDestroyed();
     hasDestroyedComponents_ = true;
+    if (!c.node_->IsDestroyed())
+        sweepNodes_.emplace_back(*c.node_); // Its node lives on: the component is freed from it at frame end.
     ++changeRevision_;
     StopRoutinesOf(c);
     if (c.awoken_)
@@ -456,16 +459,12 @@ void World::FlushDestroyed() {
         });
     // Components destroyed on their own, on nodes that live on.
     if (hasDestroyedComponents_) {
-        auto sweep = [](Node& n, auto& self) -> void {
-            if (n.IsDestroyed())
-                return;
-            std::erase_if(n.components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
-            for (const auto& ch : n.children_)
-                self(*ch, self);
-        };
-        for (const auto& r : roots_)
-            sweep(*r, sweep);
+        // Only the nodes that lost one: no walk over the scene.
+        for (const auto& h : sweepNodes_)
+            if (Node* n = h.Get(); n && !n->IsDestroyed())
+                std::erase_if(n->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
     }
+    sweepNodes_.clear();
     std::vector<Handle<Node>> doomed;
     doomed.swap(doomedNodes_);
     for (const auto& h : doomed) {

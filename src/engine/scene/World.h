@@ -217,6 +217,8 @@ private:
     std::vector<Component*> pendingAwake_;
     int constructionDepth_ = 0;
     std::vector<Handle<Node>> doomedNodes_;
+    /// Live nodes with components destroyed on their own this frame.
+    std::vector<Handle<Node>> sweepNodes_;
     bool hasDestroyedComponents_ = false;
     double fixedAccumulator_ = 0.0;
 
