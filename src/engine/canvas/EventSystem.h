@@ -4,9 +4,12 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/WorldSystem.h"
 
+#include <vector>
+
 namespace engine {
 
 class Button;
+class Canvas;
 class Graphic;
 class World;
 
@@ -32,6 +35,9 @@ private:
     Handle<Button> pressed_;
     /// A shown button that was pressed while it took no clicks; its release over it is a refused click.
     Handle<Button> refused_;
+    // Kept between frames so that routing allocates nothing; refilled on every use.
+    std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> raycastCanvases_;
 };
 
 } // namespace engine
