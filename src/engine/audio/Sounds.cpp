@@ -74,6 +74,11 @@ const ClipPtr& Sounds::Clip(Sound sound) {
     return clips[static_cast<std::size_t>(i)];
 }
 
+void Sounds::Prepare() {
+    for (int i = 0; i < kSoundCount; ++i)
+        Clip(static_cast<Sound>(i));
+}
+
 const char* Sounds::Name(Sound sound) {
     switch (sound) {
     case Sound::PickUp:

@@ -31,6 +31,8 @@ public:
     static VoiceId Play(World& world, Sound sound, float volume = 1.0f, float pitch = 1.0f);
     /// The sound's clip, made on the first request.
     static const ClipPtr& Clip(Sound sound);
+    /// Makes every clip now, so that no first play waits on the synthesiser mid-game.
+    static void Prepare();
     static const char* Name(Sound sound);
 
     /// Forgets the cached switch and its subscribers, as at the start of a run.

@@ -1,5 +1,6 @@
 #include "engine/platform/Backend.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/platform/DeviceModel.h"
 #include "engine/platform/SanitizerSupport.h"
 #include "engine/platform/SdlAudio.h"
@@ -484,10 +485,12 @@ void Backend::Attach(World& world) {
     if (!impl_->audio && impl_->options.kind == BackendKind::Window) {
         std::string error;
         impl_->audio = CreateSdlAudio(&error);
-        if (impl_->audio)
+        if (impl_->audio) {
             SetAudio(impl_->audio);
-        else
+            Sounds::Prepare();
+        } else {
             world.GetLog().Warning("no audio output, playing silently: " + error);
+        }
     }
     PlatformInfo& info = world.Platform();
     impl_->UpdateDrawable();
