@@ -13,7 +13,9 @@ void RegisterShooterTypes() {
             .Field("bulletTemplate", &Playershoot::bulletTemplate)
             .Field("shotPower", &Playershoot::shotPower)
             .Field("powerText", &Playershoot::powerText)
-            .Field("moveSpeed", &Playershoot::moveSpeed);
+            .Field("moveSpeed", &Playershoot::moveSpeed)
+            .Field("bodyRadius", &Playershoot::bodyRadius)
+            .Field("bodyHeight", &Playershoot::bodyHeight);
         engine::RegisterComponent<Bullet>("Bullet").Field("lifetime", &Bullet::lifetime);
         return true;
     }();

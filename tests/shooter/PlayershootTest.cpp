@@ -146,6 +146,84 @@ TEST(PlayershootMove, PitchedDownWalksDownAlongItsForward) {
     ExpectNear(s.ShooterNode().Position(), {0, -std::sin(r) * d, std::cos(r) * d});
 }
 
+/// A crate one metre on a side whose near face is at z = 1, with the floor under it; the shooter's eye stands
+/// 1.6 m above the floor at x = `startX`, z = 0, looking along +z.
+ShooterWorld BeforeACrate(float startX, const std::string& crateComponents = R"({"type": "BoxCollider"})") {
+    return ShooterWorld(
+        {.shooterPose = R"("position": [)" + std::to_string(startX) + ", 1.6, 0]",
+         .extraNodes = R"({"name": "Floor", "components": [{"type": "BoxCollider", "center": [0, -0.25, 0],
+                             "size": [20, 0.5, 20]}]},
+                        {"name": "Crate", "position": [0, 0.5, 1.5], "components": [)" +
+                       crateComponents + "]}"});
+}
+
+TEST(PlayershootBody, WalkingIntoACrateStopsAtItsFaceWhateverHoldsIt) {
+    struct Case {
+        const char* what;
+        std::string components;
+        bool blocks;
+    };
+    const std::vector<Case> cases = {
+        {"static collider", R"({"type": "BoxCollider"})", true},
+        {"dynamic body", R"({"type": "BoxCollider"}, {"type": "RigidBody", "mass": 1})", true},
+        {"trigger", R"({"type": "BoxCollider", "isTrigger": true})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShooterWorld s = BeforeACrate(0.0f, c.components);
+        s.tw.Step();
+        s.tw.Key(KeyCode::W, true);
+        s.tw.StepSeconds(2.0f);
+        const Vector3 p = s.ShooterNode().Position();
+        EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(p.y, 1.6f, 1e-4f) << "the floor under the feet holds nothing back";
+        if (c.blocks) {
+            // The body's radius short of the face, give or take the length of one piece of a step.
+            EXPECT_LE(p.z, 1.0f - s.Shooter().bodyRadius + 1e-4f);
+            EXPECT_GT(p.z, 1.0f - 1.5f * s.Shooter().bodyRadius);
+        } else {
+            EXPECT_NEAR(p.z, 2.0f * 2.0f, 0.05f);
+        }
+    }
+}
+
+TEST(PlayershootBody, WalkingDiagonallyIntoACrateSlidesAlongItsFaceAndOnPastIt) {
+    ShooterWorld s = BeforeACrate(-1.0f);
+    s.tw.Step();
+    s.tw.Key(KeyCode::W, true);
+    s.tw.Key(KeyCode::D, true);
+    s.tw.Step(45);
+    const float moved = 2.0f * 45.0f * s.tw.FrameSeconds();
+    Vector3 p = s.ShooterNode().Position();
+    EXPECT_NEAR(p.x, -1.0f + moved, 1e-3f) << "the sideways part of each step goes on along the face";
+    EXPECT_LE(p.z, 1.0f - s.Shooter().bodyRadius + 1e-4f);
+    EXPECT_GT(p.z, 1.0f - 1.5f * s.Shooter().bodyRadius);
+    s.tw.Step(45);
+    p = s.ShooterNode().Position();
+    EXPECT_GT(p.x, 0.5f + s.Shooter().bodyRadius);
+    EXPECT_GT(p.z, 1.2f) << "past the crate's corner the body walks forward again";
+}
+
+TEST(PlayershootBody, AZeroRadiusWalksThroughTheCrate) {
+    ShooterWorld s = BeforeACrate(0.0f);
+    s.Shooter().bodyRadius = 0.0f;
+    s.tw.Step();
+    s.tw.Key(KeyCode::W, true);
+    s.tw.StepSeconds(1.5f);
+    EXPECT_NEAR(s.ShooterNode().Position().z, 3.0f, 0.05f);
+}
+
+TEST(PlayershootBody, ItsOwnShotsDoNotHoldItBack) {
+    ShooterWorld s = BeforeACrate(-3.0f);
+    s.tw.Step();
+    s.tw.Key(KeyCode::W, true);
+    s.Click();
+    s.tw.Step();
+    ASSERT_EQ(s.Shots().size(), 1u);
+    s.tw.Step(29);
+    EXPECT_NEAR(s.ShooterNode().Position().z, 2.0f * 30.0f * s.tw.FrameSeconds(), 1e-3f);
+}
+
 TEST(PlayershootLook, MouseTurnsByLookSpeedAndFrameTimeWithoutRoll) {
     ShooterWorld s;
     s.tw.Step();

@@ -37,6 +37,8 @@ struct SceneOptions {
     std::string bulletFields = "";
     std::string bodyFields = R"("useGravity": false)";
     bool withText = true;
+    /// Further scene nodes, as JSON objects joined by commas.
+    std::string extraNodes = "";
 };
 
 /// A headless world with the shooter types registered: one shooter, an inactive projectile template far from it
@@ -72,6 +74,8 @@ public:
             nodes += ", " + projectile;
         if (o.withText)
             nodes += R"(, {"name": "Power", "components": [{"type": "Text", "text": "unset"}]})";
+        if (!o.extraNodes.empty())
+            nodes += ", " + o.extraNodes;
         tw.Load(R"({"nodes": [)" + nodes + "]}");
     }
 

@@ -74,5 +74,16 @@ TEST_F(ShooterSceneTest, WalkingAndLookingAroundMovesTheView) {
     EXPECT_NEAR(Shooter().yaw, 90.0f * 0.1f * 100.0f / 60.0f, 1e-3f);
 }
 
+TEST_F(ShooterSceneTest, WalkingStraightAtTheStackStopsShortOfItAndLeavesItStanding) {
+    const Vector3 crate = tw.Get("Crate 1").Position();
+    tw.Key(engine::KeyCode::W, true);
+    tw.StepSeconds(4.0f);
+    const Vector3 p = Player().Position();
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_LE(p.z, crate.z - 0.5f - Shooter().bodyRadius + 1e-3f) << "the view stays outside the crate";
+    EXPECT_GT(p.z, crate.z - 0.5f - 2.0f * Shooter().bodyRadius);
+    EXPECT_LT((tw.Get("Crate 1").Position() - crate).Magnitude(), 1e-3f) << "the body does not shove the stack";
+}
+
 } // namespace
 } // namespace shooter
