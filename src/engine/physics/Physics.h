@@ -19,6 +19,11 @@ struct Physics {
                                                 QueryTriggers triggers = QueryTriggers::Collide) {
         return world.GetSystem<PhysicsWorld>().OverlapSphere(center, radius, triggers);
     }
+    static std::vector<Penetration> ComputePenetrations(World& world, Vector3 center, Vector3 halfExtents,
+                                                        Quaternion rotation,
+                                                        QueryTriggers triggers = QueryTriggers::Ignore) {
+        return world.GetSystem<PhysicsWorld>().ComputePenetrations(center, halfExtents, rotation, triggers);
+    }
 };
 
 } // namespace engine

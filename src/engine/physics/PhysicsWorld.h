@@ -5,6 +5,7 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/BakedMesh.h"
+#include "engine/physics/Penetration.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/WorldSystem.h"
 
@@ -59,6 +60,10 @@ public:
     /// Every collider that overlaps the sphere, triggers included unless told otherwise, in creation order. The
     /// pointers are valid for the current frame.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, QueryTriggers triggers = QueryTriggers::Collide);
+    /// Every collider that a box (centre, half its size along each axis, rotation) sinks into, with the shortest way
+    /// out of each, in creation order. Merely touching is no penetration. Triggers are skipped unless asked for.
+    std::vector<Penetration> ComputePenetrations(Vector3 center, Vector3 halfExtents, Quaternion rotation,
+                                                 QueryTriggers triggers = QueryTriggers::Ignore);
 
     /// Applies pending changes and teleports bodies and colliders whose nodes moved. Steps do this themselves;
     /// queries apply pending changes but see poses as of the last step unless this is called first.
