@@ -100,8 +100,8 @@ void PlayerMover::KeepOutOfObstacles(engine::Node& rig) {
         for (const engine::Penetration& p : found) {
             if (p.depth < kContactSlop || p.collider->IsTrigger() || !p.collider->GetNode().CompareTag(obstacleTag))
                 continue;
-            // Leaving across the ground takes depth / cos(slope) along the ground; a face that looks almost
-            // straight up or down (the top of a low wall) is left to the ground and the ceiling.
+            // Leaving across the ground takes depth / cos(slope) along it; a face that looks almost straight up or
+            // down (the top of something low) offers no way out across the ground and is passed over.
             const engine::Vector3 across(p.normal.x, 0.0f, p.normal.z);
             const float flat = across.Magnitude();
             if (flat < kLowestFlatNormal)
