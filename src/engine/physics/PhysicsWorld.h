@@ -60,6 +60,9 @@ public:
     /// Every collider that overlaps the sphere, triggers included unless told otherwise, in creation order. The
     /// pointers are valid for the current frame.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, QueryTriggers triggers = QueryTriggers::Collide);
+    /// The same into a list kept by the caller (cleared first), so that a query every step allocates nothing.
+    void OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out,
+                       QueryTriggers triggers = QueryTriggers::Collide);
     /// Every collider that a box (centre, half its size along each axis, rotation) sinks into, with the shortest way
     /// out of each, in creation order. Merely touching is no penetration. Triggers are skipped unless asked for.
     std::vector<Penetration> ComputePenetrations(Vector3 center, Vector3 halfExtents, Quaternion rotation,
