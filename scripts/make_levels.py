@@ -141,26 +141,43 @@ MAIN_ITEMS = {
         shape("Snow", "sphere", (0.95, 0.97, 1.0), scale=(0.2, 0.2, 0.2), material="snow")]),
 }
 
-# Obstacles and scenery: no colliders, they only shape the routes a player takes.
+# Scenery that stands in the truck's way carries this tag and a solid collider on its root: the truck slides along it
+# and cannot pass. Everything else (items, piles, delivery points, the finish) lets the truck through.
+OBSTACLE = "Obstacle"
+
+
+def blocking(node, size, center):
+    """Makes a scenery node an obstacle: a box (in the node's space) that keeps the truck out."""
+    node["tag"] = OBSTACLE
+    components = node.setdefault("components", [])
+    components.insert(0, {"type": "BoxCollider", "size": r3(size), "center": r3(center)})
+    # The loader reads keys in any order, but the files read better with the children last.
+    if "children" in node:
+        node["children"] = node.pop("children")
+    return node
+
+
+# Obstacles and scenery. Rocks, fences, buildings, machines and tree trunks block the truck; the box of each is the
+# part a truck would hit (a trunk, not the crown; a crane's footing, not its jib).
 DECOR = {
-    "Rock": group("Rock", [
+    "Rock": blocking(group("Rock", [
         shape("Boulder", "sphere", (0.55, 0.53, 0.5), position=(0, 0.3, 0), scale=(1.2, 0.75, 1.0),
               material="rock"),
         shape("Chip", "sphere", (0.62, 0.6, 0.57), position=(0.5, 0.15, 0.3), scale=(0.5, 0.35, 0.45),
-              material="rock light")]),
-    "Fence": group("Fence", [
+              material="rock light")]), (1.15, 0.7, 0.95), (0.05, 0.3, 0)),
+    "Fence": blocking(group("Fence", [
         shape("Rail", "cube", (0.72, 0.52, 0.32), position=(0, 0.38, 0), scale=(2.0, 0.07, 0.05), material="wood"),
         shape("RailLow", "cube", (0.72, 0.52, 0.32), position=(0, 0.2, 0), scale=(2.0, 0.07, 0.05), material="wood"),
         shape("PostLeft", "cube", (0.6, 0.42, 0.26), position=(-0.95, 0.25, 0), scale=(0.09, 0.5, 0.09),
               material="post"),
         shape("PostRight", "cube", (0.6, 0.42, 0.26), position=(0.95, 0.25, 0), scale=(0.09, 0.5, 0.09),
-              material="post")]),
-    "Container": group("Container", [
+              material="post")]), (2.0, 0.5, 0.2), (0, 0.25, 0)),
+    "Container": blocking(group("Container", [
         shape("Box", "cube", (0.85, 0.3, 0.25), position=(0, 0.65, 0), scale=(1.3, 1.3, 3.0), material="box"),
         shape("Ribs", "cube", (0.72, 0.25, 0.2), position=(0, 0.65, 0), scale=(1.34, 1.1, 2.6), material="ribs"),
         shape("Doors", "cube", (0.68, 0.24, 0.2), position=(0, 0.65, -1.51), scale=(1.2, 1.15, 0.02),
-              material="doors")]),
-    "Barn": group("Barn", [
+              material="doors")]), (1.34, 1.3, 3.04), (0, 0.65, 0)),
+    "Barn": blocking(group("Barn", [
         shape("Walls", "cube", (0.75, 0.2, 0.18), position=(0, 0.9, 0), scale=(3.0, 1.8, 4.0), material="barn"),
         shape("Roof", "cube", (0.35, 0.3, 0.3), position=(0, 1.95, 0), rotation=(0, 0, 45), scale=(2.2, 2.2, 4.2),
               material="roof"),
@@ -168,15 +185,16 @@ DECOR = {
               material="door"),
         shape("Cross", "cube", (0.75, 0.2, 0.18), position=(0, 0.7, -2.03), rotation=(0, 0, 45),
               scale=(1.6, 0.12, 0.02), material="barn trim")]),
-    "Pine": group("Pine", [
+        (3.0, 1.8, 4.06), (0, 0.9, 0)),
+    "Pine": blocking(group("Pine", [
         shape("Trunk", "cylinder", (0.45, 0.3, 0.2), position=(0, 0.3, 0), scale=(0.18, 0.3, 0.18), material="bark"),
         shape("Lower", "sphere", (0.16, 0.42, 0.3), position=(0, 0.9, 0), scale=(1.1, 0.8, 1.1),
               material="needles"),
         shape("Upper", "sphere", (0.18, 0.48, 0.33), position=(0, 1.5, 0), scale=(0.7, 0.8, 0.7),
               material="needles light"),
         shape("Cap", "sphere", (0.96, 0.97, 1.0), position=(0, 1.85, 0), scale=(0.36, 0.3, 0.36),
-              material="snow cap")]),
-    "Cactus": group("Cactus", [
+              material="snow cap")]), (0.6, 1.0, 0.6), (0, 0.5, 0)),
+    "Cactus": blocking(group("Cactus", [
         shape("Stem", "cylinder", (0.3, 0.6, 0.32), position=(0, 0.6, 0), scale=(0.28, 0.6, 0.28),
               material="cactus"),
         shape("ArmLeft", "cylinder", (0.3, 0.6, 0.32), position=(-0.25, 0.75, 0), scale=(0.16, 0.25, 0.16),
@@ -184,22 +202,22 @@ DECOR = {
         shape("ArmRight", "cylinder", (0.3, 0.6, 0.32), position=(0.25, 0.95, 0), scale=(0.16, 0.2, 0.16),
               material="cactus"),
         shape("Flower", "sphere", (1.0, 0.45, 0.6), position=(0, 1.22, 0), scale=(0.12, 0.08, 0.12),
-              material="flower")]),
-    "Cone": group("Cone", [
+              material="flower")]), (0.66, 1.2, 0.3), (0, 0.6, 0)),
+    "Cone": blocking(group("Cone", [
         shape("Body", "cylinder", (1.0, 0.45, 0.1), position=(0, 0.2, 0), scale=(0.2, 0.2, 0.2), material="cone"),
         shape("Band", "cylinder", (1.0, 1.0, 1.0), position=(0, 0.24, 0), scale=(0.21, 0.04, 0.21),
               material="cone band"),
         shape("Foot", "cube", (0.15, 0.15, 0.16), position=(0, 0.02, 0), scale=(0.32, 0.04, 0.32),
-              material="cone foot")]),
-    "Machine": group("Machine", [
+              material="cone foot")]), (0.32, 0.4, 0.32), (0, 0.2, 0)),
+    "Machine": blocking(group("Machine", [
         shape("Housing", "cube", (0.42, 0.5, 0.6), position=(0, 0.7, 0), scale=(2.2, 1.4, 1.6), material="machine"),
         shape("Stack", "cylinder", (0.55, 0.55, 0.58), position=(0.6, 1.9, 0.3), scale=(0.4, 0.6, 0.4),
               material="chimney"),
         shape("Lamp", "sphere", (1.0, 0.3, 0.15), position=(-0.7, 1.45, -0.5), scale=(0.2, 0.2, 0.2), lit=False,
               material="lamp"),
         shape("Panel", "cube", (0.95, 0.78, 0.2), position=(-0.2, 0.8, -0.81), scale=(1.2, 0.5, 0.02),
-              material="panel")]),
-    "Crane": group("Crane", [
+              material="panel")]), (2.2, 1.4, 1.64), (0, 0.7, 0)),
+    "Crane": blocking(group("Crane", [
         shape("Tower", "cube", (1.0, 0.75, 0.1), position=(0, 2.0, 0), scale=(0.4, 4.0, 0.4), material="crane"),
         shape("Jib", "cube", (1.0, 0.75, 0.1), position=(-1.6, 3.9, 0), scale=(4.4, 0.25, 0.3), material="crane"),
         shape("Weight", "cube", (0.3, 0.32, 0.36), position=(0.9, 3.7, 0), scale=(0.7, 0.5, 0.5),
@@ -207,7 +225,8 @@ DECOR = {
         shape("Hook", "cube", (0.3, 0.32, 0.36), position=(-3.3, 3.0, 0), scale=(0.05, 1.6, 0.05),
               material="cable"),
         shape("Base", "cube", (0.5, 0.5, 0.52), position=(0, 0.1, 0), scale=(1.2, 0.2, 1.2), material="footing")]),
-    "Shelf": group("Shelf", [
+        (1.2, 1.0, 1.2), (0, 0.5, 0)),
+    "Shelf": blocking(group("Shelf", [
         shape("FrameLeft", "cube", (0.2, 0.4, 0.8), position=(-1.45, 0.8, 0), scale=(0.08, 1.6, 0.7),
               material="rack"),
         shape("FrameRight", "cube", (0.2, 0.4, 0.8), position=(1.45, 0.8, 0), scale=(0.08, 1.6, 0.7),
@@ -217,7 +236,7 @@ DECOR = {
         shape("Goods", "cube", (0.8, 0.6, 0.38), position=(-0.6, 0.85, 0), scale=(0.9, 0.45, 0.55),
               material="goods"),
         shape("Goods2", "cube", (0.55, 0.66, 0.8), position=(0.7, 1.55, 0), scale=(1.1, 0.45, 0.55),
-              material="goods blue")]),
+              material="goods blue")]), (3.0, 1.6, 0.7), (0, 0.8, 0)),
 }
 
 
@@ -458,8 +477,9 @@ def harbour(level, t):
             containers.append(use("props/Container", "Container %d" % (k + 1), (x, 0, z), rotation=(0, turn, 0)))
     level.add(group("Containers", containers))
     level.add(use("props/Crane", "Crane", (-6.2, 0, 3.0), rotation=(0, 0, 0)))
-    bollards = [shape("Bollard %d" % k, "cylinder", (0.2, 0.22, 0.26), position=(-6.4, 0.2, z),
-                      scale=(0.25, 0.2, 0.25), material="bollard") for k, z in enumerate(range(-14, 30, 5))]
+    bollards = [blocking(shape("Bollard %d" % k, "cylinder", (0.2, 0.22, 0.26), position=(-6.4, 0.2, z),
+                               scale=(0.25, 0.2, 0.25), material="bollard"), (1, 3, 1), (0, 0, 0))
+                for k, z in enumerate(range(-14, 30, 5))]
     level.add(group("Bollards", bollards))
 
 

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "player/FloatingJoystick.h"
+#include "player/PlayerStrings.h"
 #include "progress/CoinController.h"
 #include "progress/LevelController.h"
 #include "progress/LevelData.h"
@@ -259,6 +260,7 @@ void Autoplay::Drive(engine::Input& input) {
         skipped_.clear();
         targetId_ = 0;
         backOffUntil_ = 0.0;
+        routes_.Build(world_, game::player_strings::ObstacleTag());
     }
     // A finger held while the joystick was off left it without a base: press again.
     if (fingerDown_ && !joystick->TouchStarted()) {
@@ -284,7 +286,13 @@ void Autoplay::Drive(engine::Input& input) {
             return;
         }
         direction = Flat(target->position) - Flat(from);
-        CheckProgress(*target, from);
+        // The rig turns about its own middle and the obstacles keep that clear by half the truck's width.
+        const Node* rig = collector->GetNode().Parent();
+        const Vector2 middle = Flat(rig ? rig->Position() : from);
+        const std::optional<Vector2> detour = routes_.Detour(middle, Flat(target->position));
+        if (detour)
+            direction = *detour - middle;
+        CheckProgress(*target, from, detour.has_value());
         if (now < backOffUntil_)
             direction = backOffDirection_;
     }
@@ -345,13 +353,20 @@ bool Autoplay::WantsUpgrade() const {
     return wallet && wallet->coins >= game::LevelUp::kPrice && buyOffer && buyOffer->ActiveSelf();
 }
 
-void Autoplay::CheckProgress(const Target& target, Vector3 from) {
+void Autoplay::CheckProgress(const Target& target, Vector3 from, bool detouring) {
     const double now = world_.GetTime().unscaledTime;
     const Vector2 toTarget = Flat(target.position) - Flat(from);
     const float distance = toTarget.Magnitude();
     if (target.id != targetId_ || distance < bestDistance_ - kProgressStep) {
         targetId_ = target.id;
         bestDistance_ = distance;
+        progressSince_ = now;
+        headwayFrom_ = Flat(from);
+        return;
+    }
+    // Going round an obstacle can lead away from the target for a while; moving on counts.
+    if (detouring && (Flat(from) - headwayFrom_).Magnitude() > kProgressStep) {
+        headwayFrom_ = Flat(from);
         progressSince_ = now;
         return;
     }

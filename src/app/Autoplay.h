@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RoutePlanner.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -24,8 +25,9 @@ namespace app {
 
 /// Plays either rule set's game with the primary pointer alone, as a player would: it presses just below the screen
 /// centre and drags toward the nearest loose item or pile, toward the delivery point once the load is full (or nothing
-/// is left to pick up), toward the finish point while the upgrade is on offer and affordable, and taps the buttons of
-/// whichever panel shows. It reads the scene to decide where to drag and never calls game code.
+/// is left to pick up), toward the finish point while the upgrade is on offer and affordable, steering round the
+/// obstacles in the way, and taps the buttons of whichever panel shows. It reads the scene to decide where to drag
+/// and never calls game code.
 class Autoplay {
 public:
     /// What one won level took.
@@ -85,8 +87,9 @@ private:
     static engine::Vector3 ContactPoint(const game::Collector& collector);
     std::optional<Target> ChooseTarget(const game::Collector& collector, engine::Vector3 from);
     bool WantsUpgrade() const;
-    /// Notes progress toward the target; after a while without any, gives up on an item or backs off a point.
-    void CheckProgress(const Target& target, engine::Vector3 from);
+    /// Notes progress toward the target (or, on a way round an obstacle, any headway); after a while without any,
+    /// gives up on an item or backs off a point.
+    void CheckProgress(const Target& target, engine::Vector3 from, bool detouring);
     /// The finger's pixel for a drag in world direction `direction` (x, z) from the joystick's base.
     std::optional<engine::Vector2> DragPixel(const game::FloatingJoystick& joystick, engine::Vector2 direction) const;
     engine::Vector2 PressPixel() const;
@@ -114,6 +117,9 @@ private:
     std::map<std::uint64_t, double> skipped_;
     double backOffUntil_ = 0.0;
     engine::Vector2 backOffDirection_;
+    RoutePlanner routes_;
+    /// Where the truck was when headway was last noted on a way round.
+    engine::Vector2 headwayFrom_;
 };
 
 } // namespace app

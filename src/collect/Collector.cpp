@@ -616,6 +616,11 @@ bool Collector::SwapToUpgradedModel(bool purchase) {
         return false;
     root->SetParent(upgraded, true);
     root->SetLocalScale(Vector3::One());
+    // The bigger body reaches farther: obstacles keep it clear, not just the smaller one it replaced.
+    if (PlayerMover* mover = Mover()) {
+        mover->footprintCenter = kUpgradedFootprintCenter;
+        mover->footprintSize = kUpgradedFootprintSize;
+    }
     return true;
 }
 

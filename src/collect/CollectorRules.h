@@ -97,5 +97,8 @@ inline constexpr engine::Vector3 kUpgradedCargoBoxScale{1.06f, 3.0f, 1.27f};
 inline constexpr engine::Vector3 kUpgradedCargoBoxPosition{0.0f, 1.819f, -1.11f};
 inline constexpr engine::Vector3 kUpgradedColliderSize{1.22f, 1.5f, 1.1f};
 inline constexpr engine::Vector3 kUpgradedColliderCenter{0.0f, 0.34f, 1.29f};
+/// The upgraded body's box in the rig's space, from its scoop to its tailboard, for the mover's obstacles.
+inline constexpr engine::Vector3 kUpgradedFootprintCenter{0.0f, 0.3f, -0.15f};
+inline constexpr engine::Vector3 kUpgradedFootprintSize{1.34f, 0.6f, 3.42f};
 
 } // namespace game

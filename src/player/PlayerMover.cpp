@@ -1,13 +1,19 @@
 #include "player/PlayerMover.h"
 
 #include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "player/FloatingJoystick.h"
 #include "player/FollowCamera.h"
 #include "player/IItemAttractor.h"
+#include "player/PlayerStrings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -65,6 +71,7 @@ void PlayerMover::FixedUpdate() {
     const float h = GetWorld().GetTime().deltaTime;
     // Direction transforms use rotation only, so the world displacement is velocity × h × speed at any rig scale.
     rig->Translate(rig->InverseTransformDirection(velocity) * h * speed, engine::Space::Self);
+    KeepOutOfObstacles(*rig);
 
     FollowCamera* follow = cameraFollow.GetAlive();
     if (!follow)
@@ -74,6 +81,41 @@ void PlayerMover::FixedUpdate() {
     if (IItemAttractor* collector =
             GetNode().FindComponent<IItemAttractor>([this](IItemAttractor& c) { return c.AttractorRules() == rules_; }))
         collector->AttractNearbyItems();
+}
+
+void PlayerMover::KeepOutOfObstacles(engine::Node& rig) {
+    if (footprintSize.x <= 0.0f || footprintSize.y <= 0.0f || footprintSize.z <= 0.0f)
+        return;
+    const std::string obstacleTag = player_strings::ObstacleTag();
+    const engine::Vector3 scale = rig.LossyScale();
+    const engine::Vector3 halfExtents =
+        engine::Vector3::Scale(footprintSize * 0.5f, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    for (int push = 0; push < kMaxPushes; ++push) {
+        const std::vector<engine::Penetration> found = engine::Physics::ComputePenetrations(
+            GetWorld(), rig.TransformPoint(footprintCenter), halfExtents, rig.Rotation());
+        engine::Vector3 way;
+        float distance = 0.0f;
+        for (const engine::Penetration& p : found) {
+            if (p.depth < kContactSlop || p.collider->IsTrigger() || !p.collider->GetNode().CompareTag(obstacleTag))
+                continue;
+            // Leaving across the ground takes depth / cos(slope) along it; a face that looks almost straight up or
+            // down (the top of something low) offers no way out across the ground and is passed over.
+            const engine::Vector3 across(p.normal.x, 0.0f, p.normal.z);
+            const float flat = across.Magnitude();
+            if (flat < kLowestFlatNormal)
+                continue;
+            const float needed = p.depth / flat;
+            // The shallowest first: where two boxes of a wall meet, the next box's end face must not push the rig
+            // back along the wall before the push off their shared face has cleared both.
+            if (distance == 0.0f || needed < distance) {
+                distance = needed;
+                way = across / flat;
+            }
+        }
+        if (distance <= 0.0f)
+            return;
+        rig.SetPosition(rig.Position() + way * distance);
+    }
 }
 
 } // namespace game

@@ -25,9 +25,19 @@ public:
     static constexpr float kResponse = 10.0f;
     /// The rig turns only while the velocity is longer than this.
     static constexpr float kTurnThreshold = 0.01f;
+    /// Push-outs per physics step: enough for a corner of two walls and a post beside them.
+    static constexpr int kMaxPushes = 4;
+    /// Obstacle faces whose normal leans less than this toward the ground plane do not push the rig.
+    static constexpr float kLowestFlatNormal = 0.3f;
+    /// Depths below this, in metres, count as touching: a push just made leaves the rig there.
+    static constexpr float kContactSlop = 1e-3f;
 
     /// World units per second for each reference unit of velocity.
     float speed = kDefaultSpeed;
+    /// The box, in the rig's space, that obstacles keep clear of: the truck's body from its scoop to its tailboard,
+    /// above the ground. A zero size lets the rig pass through everything.
+    engine::Vector3 footprintCenter{0.0f, 0.3f, -0.3f};
+    engine::Vector3 footprintSize{1.1f, 0.6f, 3.0f};
 
     /// The joystick's per-frame handler.
     void OnJoystickMove(engine::Vector2 offset);
@@ -44,6 +54,9 @@ protected:
     /// The move step.
     void FixedUpdate() override;
     void OnDestroy() override;
+    /// Pushes the rig out of the obstacles its footprint sinks into, across the ground only, so that a move into a
+    /// wall keeps just its part along the wall.
+    void KeepOutOfObstacles(engine::Node& rig);
 
     engine::Vector3 velocity;
     engine::Handle<FollowCamera> cameraFollow;

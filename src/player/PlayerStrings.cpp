@@ -8,4 +8,8 @@ std::string CameraTag() {
     return CR_OBFUSCATE("GameCamera");
 }
 
+std::string ObstacleTag() {
+    return CR_OBFUSCATE("Obstacle");
+}
+
 } // namespace game::player_strings

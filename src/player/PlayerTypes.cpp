@@ -18,13 +18,20 @@ void RegisterJoystick(const char* name) {
         .Field("radius", &T::radius)
         .Field("inputEnabled", &T::inputEnabled);
 }
+template <class T>
+void RegisterMover(const char* name) {
+    engine::RegisterComponent<T>(name)
+        .Field("speed", &T::speed)
+        .Field("footprintCenter", &T::footprintCenter)
+        .Field("footprintSize", &T::footprintSize);
+}
 } // namespace
 
 void RegisterPlayerTypes() {
     RegisterJoystick<MoveCircle>("MoveCircle");
     RegisterJoystick<N_MoveCircle>("N_MoveCircle");
-    engine::RegisterComponent<MovePlayer>("MovePlayer").Field("speed", &MovePlayer::speed);
-    engine::RegisterComponent<N_MovePlayer>("N_MovePlayer").Field("speed", &N_MovePlayer::speed);
+    RegisterMover<MovePlayer>("MovePlayer");
+    RegisterMover<N_MovePlayer>("N_MovePlayer");
     engine::RegisterComponent<CameraFollow>("CameraFollow")
         .Field("cameraNode", &CameraFollow::cameraNode)
         .Field("followOffset", &CameraFollow::followOffset)

@@ -7,6 +7,10 @@
 #include "collect/Collector.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "player/PlayerMover.h"
+#include "player/PlayerStrings.h"
 #include "progress/LevelData.h"
 #include "progress/LevelLoader.h"
 #include "progress/ProgressStrings.h"
@@ -102,6 +106,30 @@ TEST_P(ShippedLevelPlay, AutoplayWinsWithinTheFrameBudget) {
     ASSERT_TRUE(WinShown()) << shipped.mode.scene << " level " << shipped.index << " not won within " << kFrameBudget
                             << " frames";
     EXPECT_GE(tw.store().GetInt(game::progress_strings::CoinKey(), 0), target) << "one stored coin per delivery";
+}
+
+TEST_P(ShippedLevelPlay, ObstaclesAreSolidAndTheTruckStartsClearOfThem) {
+    const ShippedLevel& shipped = GetParam();
+    tw.store().SetInt(game::progress_strings::LevelKey(shipped.mode.rules), shipped.index);
+    ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), shipped.mode.scene).ok);
+    tw.Step();
+    const std::vector<Node*> obstacles = tw.world().FindNodesWithTag(game::player_strings::ObstacleTag());
+    EXPECT_FALSE(obstacles.empty()) << "every level has something to steer round";
+    for (const Node* node : obstacles) {
+        bool solid = false;
+        for (const engine::Collider* collider : node->GetComponents<engine::Collider>())
+            solid = solid || !collider->IsTrigger();
+        EXPECT_TRUE(solid) << node->Name() << " is tagged as an obstacle but has no solid collider";
+    }
+    game::Collector* truck = Truck();
+    ASSERT_NE(truck, nullptr);
+    const auto* mover = truck->GetNode().GetComponent<game::PlayerMover>();
+    const Node* rig = truck->GetNode().Parent();
+    ASSERT_TRUE(mover && rig);
+    for (const engine::Penetration& p : engine::Physics::ComputePenetrations(
+             tw.world(), rig->TransformPoint(mover->footprintCenter), mover->footprintSize * 0.5f, rig->Rotation()))
+        EXPECT_FALSE(p.collider->GetNode().CompareTag(game::player_strings::ObstacleTag()))
+            << "the truck starts inside " << p.collider->GetNode().Name();
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ShippedLevelPlay, ::testing::ValuesIn(ShippedLevels()),

@@ -102,6 +102,8 @@ TEST_P(SecondCollectorShowcase, TheUpgradeSwapsTheModelAndEnlargesTheTriggerOnIt
     engine::Node& upgraded = *vehicle.Find("Upgraded");
     auto& collider = static_cast<engine::BoxCollider&>(OwnCollider());
     const Vector3 smallTrigger = collider.Size();
+    const PlayerMover& mover = *vehicle.GetComponent<PlayerMover>();
+    const Vector3 smallFootprint = mover.footprintSize;
 
     PressBuy();
     EXPECT_EQ(CoinController::instance->coins, 0);
@@ -125,6 +127,9 @@ TEST_P(SecondCollectorShowcase, TheUpgradeSwapsTheModelAndEnlargesTheTriggerOnIt
     EXPECT_TRUE(Stack().LocalScale() == Vector3::One());
     EXPECT_EQ(Stack().ChildCount(), 3);
     EXPECT_TRUE(Stack().GetChild(2)->LocalPosition() == slot2) << "carried items keep their local slots";
+    EXPECT_FALSE(smallFootprint == kUpgradedFootprintSize);
+    EXPECT_TRUE(mover.footprintSize == kUpgradedFootprintSize) << "obstacles keep the bigger body clear";
+    EXPECT_TRUE(mover.footprintCenter == kUpgradedFootprintCenter);
     EXPECT_LT(vehicle.LocalScale().x, 1.0f);
     tw.Step(8); // 1.30 s: full size again
     EXPECT_TRUE(vehicle.LocalScale() == Vector3::One());

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace game {
 namespace {
@@ -17,7 +20,8 @@ using engine::Vector3;
 /// chosen yaw, and the interface. One frame is one physics step of 0.02 s.
 class PlayerMoverTest : public testing::PlayerScene {
 protected:
-    void LoadRig(float cameraYaw = 0.0f, const std::string& rigExtra = "", const std::string& cameraParent = "") {
+    void LoadRig(float cameraYaw = 0.0f, const std::string& rigExtra = "", const std::string& cameraParent = "",
+                 const std::string& scenery = "") {
         const std::string camera = R"({"name": "MainCam", "tag": "MainCamera", "rotation": [0, )" +
                                    std::to_string(cameraYaw) + R"(, 0], "components": [{"type": "Camera"}]})";
         const std::string cameraNode =
@@ -31,7 +35,8 @@ protected:
         Load(CanvasJson() + "," + cameraNode + gameCamera + R"(, {"name": "Rig")" + rigExtra + R"(, "children": [
             {"name": "Collector", "components": [{"type": ")" +
              Set().mover + R"("}, {"type": ")" + Set().follow + R"("},
-              {"type": "FakeAttractor", "rules": 0}, {"type": "FakeAttractor", "rules": 1}]}]})");
+              {"type": "FakeAttractor", "rules": 0}, {"type": "FakeAttractor", "rules": 1}]}]})" +
+             (scenery.empty() ? "" : ", " + scenery));
         tw.SetFrameSeconds(0.02f);
         tw.Step();
     }
@@ -182,6 +187,87 @@ TEST_P(PlayerMoverTest, WithoutAMainCameraNothingChanges) {
     Hold({60, 0});
     tw.Step(20);
     EXPECT_EQ(Mover().Velocity(), Vector3::Zero());
+}
+
+// Obstacles. The rig is a truck at full speed (3.8 units per second) with the default footprint: 1.1 wide, from
+// 1.8 behind the rig's origin to 1.2 ahead of it.
+
+constexpr float kTruckSpeed = 0.04f;
+constexpr float kFootprintAhead = 1.2f;
+constexpr float kFootprintHalfWidth = 0.55f;
+
+/// A static box collider on a node of its own, at ground level like the props.
+std::string Block(const std::string& name, const std::string& tag, Vector3 position, Vector3 size,
+                  const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [)" + std::to_string(position.x) + ", " +
+           std::to_string(position.y) + ", " + std::to_string(position.z) +
+           R"(], "components": [{"type": "BoxCollider", "size": [)" + std::to_string(size.x) + ", " +
+           std::to_string(size.y) + ", " + std::to_string(size.z) + "]}" + extra + "]}";
+}
+
+const char kTruckRig[] = R"(, "components": [{"type": "RigidBody", "useGravity": false}])";
+
+TEST_P(PlayerMoverTest, DrivingAtAWallStopsAtIt) {
+    // The wall's face toward the rig lies at x = 2.9.
+    LoadRig(0.0f, kTruckRig, "", Block("Wall", player_strings::ObstacleTag(), {3.0f, 0.5f, 0.0f}, {0.2f, 1, 4}));
+    Mover().speed = kTruckSpeed;
+    Hold({200, 0});
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 150; ++frame) {
+        tw.Step();
+        farthest = std::max(farthest, Rig().Position().x + kFootprintAhead);
+    }
+    EXPECT_NEAR(Rig().Position().x + kFootprintAhead, 2.9f, 0.01f) << "it drives up to the wall";
+    EXPECT_LT(farthest, 2.91f) << "and never into it";
+    EXPECT_NEAR(Rig().Position().z, 0.0f, 1e-3f);
+    EXPECT_EQ(Mover().Velocity(), Vector3(95, 0, 0)) << "the player still pushes";
+    // Steering away frees it at once.
+    PointAt({-200, 0});
+    tw.Step(40);
+    EXPECT_LT(Rig().Position().x, 1.0f);
+}
+
+TEST_P(PlayerMoverTest, DrivingDiagonallyIntoAWallSlidesAlongIt) {
+    // A long wall across the way ahead, of boxes 2 long end to end: its face lies at z = 2.9, and the truck meets
+    // it turned by 45 degrees.
+    std::string fence;
+    for (int k = 0; k < 30; ++k)
+        fence += (k ? ", " : "") + Block("Fence " + std::to_string(k), player_strings::ObstacleTag(),
+                                         {-10.0f + 2.0f * static_cast<float>(k), 0.5f, 3.0f}, {2, 1, 0.2f});
+    LoadRig(0.0f, kTruckRig, "", fence);
+    Mover().speed = kTruckSpeed;
+    Hold({141, 141});
+    tw.Step(100);
+    const Vector3 before = Rig().Position();
+    ASSERT_GT(before.z, 1.0f) << "against the wall by now";
+    tw.Step(50);
+    const Vector3 moved = Rig().Position() - before;
+    EXPECT_NEAR(moved.z, 0.0f, 0.01f) << "no further into the wall";
+    // The part of the move along the wall stays: 3.8 × cos 45 units per second.
+    EXPECT_NEAR(moved.x, 3.8f * std::sqrt(0.5f), 0.1f);
+    // The truck's corners stay out of the wall, whichever way it faces.
+    const float reach =
+        std::fabs(Rig().Forward().z) * kFootprintAhead + std::fabs(Rig().Right().z) * kFootprintHalfWidth;
+    EXPECT_LT(Rig().Position().z + reach, 2.91f);
+}
+
+TEST_P(PlayerMoverTest, OnlySolidObstaclesBlock) {
+    // One after another along the way: where the rig stops tells which of them blocked.
+    const std::string obstacle = player_strings::ObstacleTag();
+    const std::string scenery =
+        Block("Shed", "Untagged", {3, 0.5f, 0}, {0.2f, 1, 4}) + ", " +
+        Block("Crate", "N_Cargo", {6, 0.2f, 0}, {0.4f, 0.4f, 0.4f}, R"(, {"type": "RigidBody", "useGravity": false})") +
+        ", " +
+        Block("Pallet", "N_Heap", {9, 0.3f, 0}, {1.3f, 0.6f, 1.3f}, R"(, {"type": "RigidBody", "isKinematic": true})") +
+        R"(, {"name": "Gate", "tag": ")" + obstacle + R"(", "position": [12, 0.5, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [0.2, 1, 4]}]})";
+    LoadRig(0.0f, kTruckRig, "", scenery);
+    Mover().speed = kTruckSpeed;
+    Hold({200, 0});
+    tw.Step(300);
+    EXPECT_GT(Rig().Position().x, 15.0f)
+        << "untagged scenery (x 3), a loose item (x 6), a pile's kinematic bodies (x 9) and an obstacle's trigger "
+           "(x 12) let the truck through";
 }
 
 INSTANTIATE_TEST_SUITE_P(RuleSets, PlayerMoverTest, ::testing::Values(&testing::kFirstSet, &testing::kSecondSet),

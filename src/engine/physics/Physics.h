@@ -23,6 +23,11 @@ struct Physics {
                               QueryTriggers triggers = QueryTriggers::Collide) {
         world.GetSystem<PhysicsWorld>().OverlapSphere(center, radius, out, triggers);
     }
+    static std::vector<Penetration> ComputePenetrations(World& world, Vector3 center, Vector3 halfExtents,
+                                                        Quaternion rotation,
+                                                        QueryTriggers triggers = QueryTriggers::Ignore) {
+        return world.GetSystem<PhysicsWorld>().ComputePenetrations(center, halfExtents, rotation, triggers);
+    }
 };
 
 } // namespace engine

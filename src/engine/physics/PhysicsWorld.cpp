@@ -46,6 +46,7 @@ constexpr float kFriction = 0.6f;
 constexpr float kLinearSleepThreshold = 0.1f;
 constexpr float kAngularSleepThreshold = 0.2f;
 constexpr float kMinExtent = 1e-4f;
+constexpr float kQueryMargin = 0.004f;
 
 btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
@@ -1257,6 +1258,64 @@ struct PhysicsWorld::Impl {
     /// Scratch of OverlapSphere, kept so that repeated queries allocate nothing.
     std::vector<int> overlapIndexes;
 
+    std::vector<Penetration> ComputePenetrations(Vector3 center, Vector3 halfExtents, Quaternion rotation,
+                                                 QueryTriggers triggers) {
+        Flush();
+        std::vector<Penetration> out;
+        if (!(MinComponent(halfExtents) >= 0.0f) || !std::isfinite(MaxComponent(halfExtents)))
+            return out;
+        const Vector3 extents(std::max(halfExtents.x, kMinExtent), std::max(halfExtents.y, kMinExtent),
+                              std::max(halfExtents.z, kMinExtent));
+        btBoxShape box(ToBt(extents));
+        // The margin lies inside the box and rounds its edges by its own size: keep the corners sharp to a few
+        // millimetres, so that the depths are those of the box as given.
+        box.setMargin(std::min(kQueryMargin, 0.2f * MinComponent(extents)));
+        btCollisionObject probe;
+        probe.setCollisionShape(&box);
+        probe.setWorldTransform(btTransform(ToBt(Quaternion::Normalize(rotation)), ToBt(center)));
+        struct Deepest {
+            int index;
+            btVector3 normal;
+            float depth;
+        };
+        struct Result : btCollisionWorld::ContactResultCallback {
+            const btCollisionObject* probe = nullptr;
+            std::vector<Deepest> found;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                     const btCollisionObjectWrapper* w1, int, int) override {
+                if (cp.getDistance() >= 0.0f)
+                    return 0;
+                const bool probeIsA = w0->getCollisionObject() == probe;
+                const btCollisionObjectWrapper* other = probeIsA ? w1 : w0;
+                const int shapeIndex = ColliderIndexOf(other);
+                const int index = shapeIndex > 0 ? shapeIndex : other->getCollisionObject()->getUserIndex();
+                // The normal on B points from B toward A: out of the other shape when the probe is A.
+                const btVector3 normal = probeIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                const float depth = -cp.getDistance();
+                for (Deepest& d : found)
+                    if (d.index == index) {
+                        if (depth > d.depth)
+                            d = {index, normal, depth};
+                        return 0;
+                    }
+                found.push_back({index, normal, depth});
+                return 0;
+            }
+        } result;
+        result.probe = &probe;
+        result.m_collisionFilterGroup = kDynamicGroup;
+        result.m_collisionFilterMask = kSolidGroups | (triggers == QueryTriggers::Collide ? kTriggerGroups : 0);
+        dynamics->contactTest(&probe, result);
+        for (const Deepest& d : result.found)
+            if (const ColliderEntry* e = ColliderAt(d.index - 1); e && !e->dead)
+                if (Collider* c = e->collider.Get(); c && c->IsActiveAndEnabled() && d.normal.length2() > 0.0f)
+                    out.push_back({c, FromBt(d.normal.normalized()), d.depth});
+        std::sort(out.begin(), out.end(), [](const Penetration& a, const Penetration& b) {
+            return a.collider->InstanceId() < b.collider->InstanceId();
+        });
+        return out;
+    }
+
     bool Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, QueryTriggers triggers) {
         Flush();
         const Vector3 dir = ray.direction.Normalized();
@@ -1379,6 +1438,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
 
 void PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, QueryTriggers triggers) {
     impl_->OverlapSphere(center, radius, triggers, out);
+}
+
+std::vector<Penetration> PhysicsWorld::ComputePenetrations(Vector3 center, Vector3 halfExtents, Quaternion rotation,
+                                                           QueryTriggers triggers) {
+    return impl_->ComputePenetrations(center, halfExtents, rotation, triggers);
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -5,6 +5,7 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/BakedMesh.h"
+#include "engine/physics/Penetration.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/WorldSystem.h"
 
@@ -62,6 +63,10 @@ public:
     /// The same into a list kept by the caller (cleared first), so that a query every step allocates nothing.
     void OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out,
                        QueryTriggers triggers = QueryTriggers::Collide);
+    /// Every collider that a box (centre, half its size along each axis, rotation) sinks into, with the shortest way
+    /// out of each, in creation order. Merely touching is no penetration. Triggers are skipped unless asked for.
+    std::vector<Penetration> ComputePenetrations(Vector3 center, Vector3 halfExtents, Quaternion rotation,
+                                                 QueryTriggers triggers = QueryTriggers::Ignore);
 
     /// Applies pending changes and teleports bodies and colliders whose nodes moved. Steps do this themselves;
     /// queries apply pending changes but see poses as of the last step unless this is called first.

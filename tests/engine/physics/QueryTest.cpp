@@ -101,6 +101,53 @@ TEST_F(QueryTest, RaycastNamesTheChildColliderAndMeshSurfaces) {
     EXPECT_EQ(hit.normal, Vector3(0, -1, 0));
 }
 
+TEST_F(QueryTest, ComputePenetrationsGivesTheShortestWayOutOfEachCollider) {
+    // A 2 × 1 × 1 probe at the origin, turned by 90 degrees about y for the last case.
+    struct Case {
+        const char* what;
+        Vector3 position;
+        Vector3 size;
+        float yaw;
+        Vector3 normal;
+        float depth;
+    };
+    const Case cases[] = {
+        {"wall on the right, 0.2 deep", {0.9f, 0, 0}, {0.2f, 3, 3}, 0.0f, {-1, 0, 0}, 0.2f},
+        {"wall in front, 0.1 deep", {0, 0, 0.5f}, {3, 3, 0.2f}, 0.0f, {0, 0, -1}, 0.1f},
+        {"turned probe meets the front wall with its long side", {0, 0, 1.2f}, {3, 3, 1.0f}, 90.0f, {0, 0, -1}, 0.3f},
+    };
+    // Each case has a place of its own, 100 apart.
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 100.0f;
+        const Vector3 at{x, 0, 0};
+        AddBox(MakeNode("Wall", at + c.position), c.size);
+        AddBox(MakeNode("Apart", at + Vector3{0, 0, -3}), {1, 1, 1});
+        AddBox(MakeNode("Veil", at), {0.5f, 0.5f, 0.5f}, true);
+        const std::vector<Penetration> found =
+            physics().ComputePenetrations(at, {1.0f, 0.5f, 0.5f}, Quaternion::Euler(0, c.yaw, 0));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].collider->GetNode().Name(), "Wall");
+        EXPECT_NEAR((found[0].normal - c.normal).Magnitude(), 0.0f, 1e-3f);
+        EXPECT_NEAR(found[0].depth, c.depth, 2e-3f);
+    }
+}
+
+TEST_F(QueryTest, ComputePenetrationsSkipsTouchingAndAsksForTriggers) {
+    AddBox(MakeNode("Touching", {1.5f, 0, 0}), {1, 1, 1});
+    AddBox(MakeNode("Veil", {0, 0, 0}), {0.5f, 0.5f, 0.5f}, true);
+    Node& body = MakeNode("Body", {-1.4f, 0, 0});
+    AddBody(body, true, false);
+    AddBox(MakeNode("BodyChild", {0, 0, 0}, &body), {1, 1, 1});
+    std::vector<std::string> names;
+    for (const Penetration& p :
+         physics().ComputePenetrations({0, 0, 0}, {1, 0.5f, 0.5f}, Quaternion::Identity(), QueryTriggers::Collide))
+        names.push_back(p.collider->GetNode().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Veil", "BodyChild"}));
+    EXPECT_EQ(Physics::ComputePenetrations(world(), {0, 0, 0}, {1, 0.5f, 0.5f}, Quaternion::Identity()).size(), 1u);
+}
+
 TEST_F(QueryTest, QueriesSeeCollidersAddedAndRemovedThisFrame) {
     Node& n = MakeNode("Fresh", {0, 0, 0});
     BoxCollider& box = AddBox(n, {1, 1, 1});
