@@ -15,11 +15,21 @@ Camera* Camera::Main(World& world) {
 
 std::vector<Camera*> Camera::AllCameras(World& world) {
     std::vector<Camera*> out;
-    for (Camera* c : world.FindComponents<Camera>())
-        if (c->IsActiveAndEnabled())
-            out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    AllCameras(world, out);
     return out;
+}
+
+void Camera::AllCameras(World& world, std::vector<Camera*>& out) {
+    out.clear();
+    world.FindComponent<Camera>([&out](Camera& c) {
+        if (c.IsActiveAndEnabled())
+            out.push_back(&c);
+        return false;
+    });
+    // Insertion sort: stable without the scratch buffer of a stable sort, and a frame has few cameras.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 Rect Camera::PixelRect() const {

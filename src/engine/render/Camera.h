@@ -37,6 +37,8 @@ public:
     static Camera* Main(World& world);
     /// Every enabled camera on an active node, in increasing depth (stable for equal depths).
     static std::vector<Camera*> AllCameras(World& world);
+    /// The same into a caller's list (cleared first), which keeps its storage from frame to frame.
+    static void AllCameras(World& world, std::vector<Camera*>& out);
 
     float Aspect() const;
     Rect PixelRect() const;

@@ -10,7 +10,9 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace engine {
 
@@ -34,18 +36,21 @@ auto BatchKey(const RenderQueue::MeshDraw& m) {
 } // namespace
 
 void RenderQueue::Build(World& world, const Camera& camera) {
+    const auto BlendedCount = [this] { return static_cast<std::uint32_t>(blended_.size()); };
     opaque_.clear();
     batches_.clear();
     blended_.clear();
     const Node& cn = camera.GetNode();
     const Vector3 camPos = cn.Position(), camForward = cn.Forward();
 
-    for (MeshRenderer* mr : world.FindComponents<MeshRenderer>()) {
+    // The world offers each type's list in place: no list of the frame's renderers is built.
+    world.FindComponent<MeshRenderer>([&](MeshRenderer& r) {
+        MeshRenderer* mr = &r;
         if (!mr->IsActiveAndEnabled())
-            continue;
+            return false;
         const auto* filter = mr->GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh)
-            continue;
+            return false;
         const Mesh& mesh = *filter->sharedMesh;
         const Matrix4x4& model = mr->GetNode().LocalToWorldMatrix();
         const bool mirrored = Determinant3(model) < 0.0f;
@@ -55,7 +60,7 @@ void RenderQueue::Build(World& world, const Camera& camera) {
             const Material* m = mr->MaterialFor(s);
             if (!m)
                 m = &DefaultMaterial();
-            const MeshDraw draw{mr, &mesh, s, m, model, mirrored};
+            const MeshDraw draw{mr, &mesh, s, m, model, mirrored, static_cast<std::uint32_t>(opaque_.size())};
             if (!m->Blends()) {
                 opaque_.push_back(draw);
                 continue;
@@ -64,31 +69,40 @@ void RenderQueue::Build(World& world, const Camera& camera) {
                 depth = Vector3::Dot(mr->WorldBounds().center - camPos, camForward);
                 depthKnown = true;
             }
-            blended_.push_back({BlendKind::Mesh, 0, depth, draw, nullptr, nullptr});
+            blended_.push_back({BlendKind::Mesh, 0, depth, draw, nullptr, nullptr, BlendedCount()});
         }
-    }
-    for (const SpriteRenderer* sr : world.FindComponents<SpriteRenderer>())
-        if (sr->IsActiveAndEnabled() && sr->color.a > 0.0f)
+        return false;
+    });
+    world.FindComponent<const SpriteRenderer>([&](const SpriteRenderer& sr) {
+        if (sr.IsActiveAndEnabled() && sr.color.a > 0.0f)
             blended_.push_back({BlendKind::Sprite,
-                                sr->sortingOrder,
-                                Vector3::Dot(sr->GetNode().Position() - camPos, camForward),
+                                sr.sortingOrder,
+                                Vector3::Dot(sr.GetNode().Position() - camPos, camForward),
                                 {},
-                                sr,
-                                nullptr});
-    for (const ParticleSystem* ps : world.FindComponents<ParticleSystem>())
-        if (ps->IsActiveAndEnabled() && ps->ParticleCount() > 0) {
+                                &sr,
+                                nullptr,
+                                BlendedCount()});
+        return false;
+    });
+    world.FindComponent<const ParticleSystem>([&](const ParticleSystem& ps) {
+        if (ps.IsActiveAndEnabled() && ps.ParticleCount() > 0) {
             Vector3 centre;
-            for (const auto& p : ps->Particles())
+            for (const auto& p : ps.Particles())
                 centre += p.position;
-            centre = centre * (1.0f / static_cast<float>(ps->ParticleCount()));
-            blended_.push_back({BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, ps});
+            centre = centre * (1.0f / static_cast<float>(ps.ParticleCount()));
+            blended_.push_back(
+                {BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, &ps, BlendedCount()});
         }
+        return false;
+    });
 
     // A steady scene walks in the same order every frame, so the lists usually come sorted: checking is linear and
-    // spares the sort's buffer.
-    const auto byBatch = [](const MeshDraw& a, const MeshDraw& b) { return BatchKey(a) < BatchKey(b); };
+    // spares the sort. Ties fall back on the walk's order, so an unstable sort keeps scene order and allocates nothing.
+    const auto byBatch = [](const MeshDraw& a, const MeshDraw& b) {
+        return std::make_pair(BatchKey(a), a.sequence) < std::make_pair(BatchKey(b), b.sequence);
+    };
     if (!std::is_sorted(opaque_.begin(), opaque_.end(), byBatch))
-        std::stable_sort(opaque_.begin(), opaque_.end(), byBatch);
+        std::sort(opaque_.begin(), opaque_.end(), byBatch);
     for (std::size_t i = 0; i < opaque_.size();) {
         std::size_t j = i + 1;
         while (j < opaque_.size() && BatchKey(opaque_[j]) == BatchKey(opaque_[i]))
@@ -99,10 +113,14 @@ void RenderQueue::Build(World& world, const Camera& camera) {
     const auto backToFront = [](const BlendedItem& a, const BlendedItem& b) {
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
-        return a.depth > b.depth;
+        // A depth that is not a number sorts as nearest: the introsort needs a strict order to stay in bounds.
+        const float da = std::isnan(a.depth) ? -INFINITY : a.depth, db = std::isnan(b.depth) ? -INFINITY : b.depth;
+        if (da != db)
+            return da > db;
+        return a.sequence < b.sequence;
     };
     if (!std::is_sorted(blended_.begin(), blended_.end(), backToFront))
-        std::stable_sort(blended_.begin(), blended_.end(), backToFront);
+        std::sort(blended_.begin(), blended_.end(), backToFront);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/math/Matrix4x4.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,8 @@ public:
         /// The model matrix turns space inside out (an odd number of negative scales): its faces wind the other
         /// way round on screen.
         bool mirrored = false;
+        /// Place in the walk: ties of the sorts keep scene order without a stable sort's buffer.
+        std::uint32_t sequence = 0;
     };
     /// Consecutive opaque draws of one mesh, sub-mesh, texture, lighting mode and winding: one instanced draw.
     struct OpaqueBatch {
@@ -44,6 +47,7 @@ public:
         MeshDraw mesh;
         const SpriteRenderer* sprite = nullptr;
         const ParticleSystem* particles = nullptr;
+        std::uint32_t sequence = 0;
     };
 
     /// Describes `camera`'s frame of `world`, reusing the lists of the previous one.

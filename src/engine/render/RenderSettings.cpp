@@ -10,18 +10,14 @@ RenderSettings::Lighting RenderSettings::Current(World& world) {
     out.direction = Vector3{0.3f, -1.0f, 0.6f}.Normalized();
     out.color = Color{0.8f, 0.8f, 0.8f, 1.0f};
     out.ambient = kDefaultAmbient;
-    for (const RenderSettings* s : world.FindComponents<RenderSettings>())
-        if (s->IsActiveAndEnabled()) {
-            out.ambient = s->ambientLight;
-            break;
-        }
-    for (const Light* l : world.FindComponents<Light>())
-        if (l->IsActiveAndEnabled()) {
-            out.direction = l->GetNode().Forward().Normalized();
-            out.color = l->color * l->intensity;
-            out.color.a = 1.0f;
-            break;
-        }
+    if (const RenderSettings* s =
+            world.FindComponent<const RenderSettings>([](const RenderSettings& r) { return r.IsActiveAndEnabled(); }))
+        out.ambient = s->ambientLight;
+    if (const Light* l = world.FindComponent<const Light>([](const Light& c) { return c.IsActiveAndEnabled(); })) {
+        out.direction = l->GetNode().Forward().Normalized();
+        out.color = l->color * l->intensity;
+        out.color.a = 1.0f;
+    }
     return out;
 }
 

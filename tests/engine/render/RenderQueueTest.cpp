@@ -81,6 +81,32 @@ TEST_F(RenderQueueTest, BlendedItemsGoBySortingOrderThenFarToNearAndTiesKeepTheS
     EXPECT_EQ(queue.Opaque().size(), 1u) << "an opaque material is drawn before and apart from the blended";
 }
 
+TEST_F(RenderQueueTest, ManyTiesKeepTheSceneOrderInBothLists) {
+    // More items than a sort handles by insertion, interleaved so that both lists need sorting.
+    const MaterialPtr glass = MakeMaterial(0.5f), solid = MakeMaterial(1.0f);
+    const auto sphere = Primitives::UvSphere(8, 6);
+    std::vector<std::string> expectedBlended, expectedOpaque[2];
+    for (int depth : {30, 20, 10})
+        for (int i = 0; i < 64; ++i)
+            if (i % 3 == depth / 10 - 1)
+                expectedBlended.push_back("Glass" + std::to_string(i));
+    for (int i = 0; i < 64; ++i) {
+        MeshAt("Glass" + std::to_string(i), {static_cast<float>(i % 5), 0, static_cast<float>(10 * (i % 3 + 1))},
+               glass);
+        MeshAt("Solid" + std::to_string(i), {0, 0, 5}, solid, i % 2 ? sphere : cube);
+        expectedOpaque[i % 2].push_back("Solid" + std::to_string(i));
+    }
+    EXPECT_EQ(BlendedNames(), expectedBlended);
+
+    std::vector<std::string> opaque;
+    for (const RenderQueue::MeshDraw& d : queue.Opaque())
+        opaque.push_back(d.renderer->GetNode().Name());
+    std::vector<std::string> expected = expectedOpaque[0];
+    expected.insert(cube->Id() < sphere->Id() ? expected.end() : expected.begin(), expectedOpaque[1].begin(),
+                    expectedOpaque[1].end());
+    EXPECT_EQ(opaque, expected);
+}
+
 TEST_F(RenderQueueTest, AnOddNumberOfNegativeScalesMirrorsTheWinding) {
     struct Case {
         Vector3 scale;

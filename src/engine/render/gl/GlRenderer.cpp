@@ -168,6 +168,7 @@ struct GlRenderer::Impl {
     };
     std::unordered_map<std::uint64_t, GpuCanvas> canvasBuffers;
     std::vector<const CanvasDrawList*> canvases;
+    std::vector<Camera*> cameras;
     RenderQueue queue;
     std::vector<InstanceData> instances;
     std::vector<UiVertex> quad;
@@ -679,7 +680,8 @@ void GlRenderer::RenderCameras(World& world, int width, int height) {
 
     CanvasDrawList::Collect(world, d.canvases);
     const RenderSettings::Lighting lighting = RenderSettings::Current(world);
-    for (Camera* camera : Camera::AllCameras(world))
+    Camera::AllCameras(world, d.cameras);
+    for (Camera* camera : d.cameras)
         d.RenderCamera(world, *camera, lighting);
     gl.Disable(GL_SCISSOR_TEST);
     gl.Viewport(0, 0, width, height);
