@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -69,8 +70,68 @@ std::shared_ptr<engine::KeyValueStore> OpenStore(const std::string& dataDir, eng
     return store;
 }
 
-int Run(app::Options o) {
+// What a run keeps between frames; in a browser the frames come from the page after main has returned.
+struct Session {
+    app::Options o;
     engine::Replay replay;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::platform::Backend> backend;
+    std::unique_ptr<app::Autoplay> autoplay;
+    bool screenshotRequested = false;
+    int frame = 0;
+
+    bool Frame();
+    int Finish();
+};
+
+// The running session, for the page's hooks below (the browser build reads the state through them).
+Session* g_session = nullptr;
+int g_status = -1;
+std::string g_stateText;
+
+bool Session::Frame() {
+    if (o.frames >= 0 && frame >= o.frames)
+        return false;
+    if (backend && !backend->PumpEvents(*world))
+        return false;
+    // A hidden page draws nothing and its game waits; the frame count goes on once it shows again.
+    if (backend && backend->InBackground())
+        return true;
+    if (!o.screenshotPath.empty() && frame + 1 == o.frames)
+        screenshotRequested = world->GetSystem<engine::RenderSystem>().RequestScreenshot(o.screenshotPath);
+    world->Step(o.headless ? o.dt : backend->FrameSeconds());
+    ++frame;
+    return true;
+}
+
+int Session::Finish() {
+    int status = 0;
+    if (!o.recordPath.empty()) {
+        std::string error;
+        if (!replay.Save(o.recordPath, &error)) {
+            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (!o.dumpPath.empty()) {
+        std::ofstream out(o.dumpPath);
+        out << engine::SceneLoader::Dump(*world).dump(1) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "cargorun: %s: cannot be written\n", o.dumpPath.c_str());
+            status = 1;
+        }
+    }
+    if (!o.screenshotPath.empty() && !screenshotRequested) {
+        std::fprintf(stderr, "cargorun: no screenshot was taken (it needs --frames and a renderer)\n");
+        status = 1;
+    }
+    world->GetStore().Checkpoint();
+    return status;
+}
+
+int Run(app::Options o) {
+    auto session = std::make_shared<Session>();
+    engine::Replay& replay = session->replay;
     if (!o.replayPath.empty()) {
         std::string error;
         if (!engine::Replay::Load(o.replayPath, replay, &error)) {
@@ -95,14 +156,14 @@ int Run(app::Options o) {
     wo.seed = o.seed;
     // Headless runs are exact: the clock follows the fixed frame time. Windowed runs follow the wall clock.
     wo.deterministicClock = o.headless;
-    engine::World world(wo);
+    session->world = std::make_unique<engine::World>(wo);
+    engine::World& world = *session->world;
     world.GetLog().SetEcho(true);
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
     world.Platform().dataFolder = dataDir;
     world.SetStore(OpenStore(dataDir, world.GetLog()));
 
     // A window when playing; the offscreen driver when a headless run must still render a screenshot.
-    std::unique_ptr<engine::platform::Backend> backend;
     if (!o.headless || !o.screenshotPath.empty()) {
         std::string error;
         engine::platform::BackendOptions bo;
@@ -112,14 +173,14 @@ int Run(app::Options o) {
             bo.height = world.Platform().screenHeight;
             bo.vsync = false;
         }
-        backend = engine::platform::Backend::Create(bo, &error);
-        if (!backend) {
+        session->backend = engine::platform::Backend::Create(bo, &error);
+        if (!session->backend) {
             std::fprintf(stderr, "cargorun: %s\n", error.c_str());
             return 1;
         }
-        backend->Attach(world);
+        session->backend->Attach(world);
         if (o.headless)
-            backend->SetInputEnabled(false);
+            session->backend->SetInputEnabled(false);
     }
 
     // The level loaders read the stored level as they are created, so a chosen level is stored before the load.
@@ -132,46 +193,32 @@ int Run(app::Options o) {
     }
     if (!o.replayPath.empty())
         replay.PlayInto(world);
-    app::Autoplay autoplay(world);
+    session->autoplay = std::make_unique<app::Autoplay>(world);
     if (o.autoplay)
-        autoplay.Install();
+        session->autoplay->Install();
     if (!o.recordPath.empty()) {
         replay.scene = o.scene;
         replay.seed = o.seed;
         replay.frameSeconds = o.dt;
         replay.RecordFrom(world);
     }
-    bool screenshotRequested = false;
-    for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
-        if (backend && !backend->PumpEvents(world))
-            break;
-        if (!o.screenshotPath.empty() && f + 1 == o.frames)
-            screenshotRequested = world.GetSystem<engine::RenderSystem>().RequestScreenshot(o.screenshotPath);
-        world.Step(o.headless ? o.dt : backend->FrameSeconds());
-    }
+    session->o = o;
 
-    int status = 0;
-    if (!o.recordPath.empty()) {
-        std::string error;
-        if (!replay.Save(o.recordPath, &error)) {
-            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
-            status = 1;
+    g_session = session.get();
+    g_status = -1;
+    auto finished = [session] {
+        g_status = session->Finish();
+        g_session = nullptr;
+    };
+    // Headless runs go as fast as they can; a played game takes its frames from the platform's loop.
+    if (o.headless) {
+        while (session->Frame()) {
         }
+        finished();
+    } else {
+        engine::platform::RunMainLoop([session] { return session->Frame(); }, finished);
     }
-    if (!o.dumpPath.empty()) {
-        std::ofstream out(o.dumpPath);
-        out << engine::SceneLoader::Dump(world).dump(1) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "cargorun: %s: cannot be written\n", o.dumpPath.c_str());
-            status = 1;
-        }
-    }
-    if (!o.screenshotPath.empty() && !screenshotRequested) {
-        std::fprintf(stderr, "cargorun: no screenshot was taken (it needs --frames and a renderer)\n");
-        status = 1;
-    }
-    world.GetStore().Checkpoint();
-    return status;
+    return g_status < 0 ? 0 : g_status;
 }
 
 } // namespace
@@ -200,4 +247,18 @@ int main(int argc, char** argv) {
     if (options.command == "components")
         return ListComponents();
     return options.command == "validate" ? Validate(options) : Run(options);
+}
+
+// Hooks for the browser build's page and its tests (exported by name there; unused on desktops).
+extern "C" {
+/// The exit status once the run has finished, -1 while it runs.
+int cargorun_status() {
+    return g_status;
+}
+
+/// The running scene's state dump as JSON text (valid until the next call), or "null" when nothing runs.
+const char* cargorun_state() {
+    g_stateText = g_session ? engine::SceneLoader::Dump(*g_session->world).dump() : std::string("null");
+    return g_stateText.c_str();
+}
 }
