@@ -23,19 +23,21 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 class Device;
 
+// clang-format off
 // Patterns in milliseconds for navigator.vibrate; phones without a vibrator ignore them.
 EM_JS(void, cargorun_vibrate, (int ms), {
-    if (typeof navigator != = "undefined" && navigator.vibrate)
+    if (typeof navigator !== "undefined" && navigator.vibrate)
         navigator.vibrate(ms);
 });
 
 EM_JS(char*, cargorun_user_agent, (), {
-    const text = (typeof navigator != = "undefined" && navigator.userAgent) ? navigator.userAgent : "browser";
+    const text = (typeof navigator !== "undefined" && navigator.userAgent) ? navigator.userAgent : "browser";
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
     stringToUTF8(text, out, size);
     return out;
 });
+// clang-format on
 
 class WebHaptics final : public Haptics {
 public:

@@ -5,11 +5,13 @@
 namespace engine::platform {
 
 namespace {
+// clang-format off
 // The page's loader defines the copy (it mounted the folder); without it there is nothing to sync.
 EM_JS(void, cargorun_sync_settings, (), {
     if (Module["cargorunSyncSettings"])
         Module["cargorunSyncSettings"]();
 });
+// clang-format on
 } // namespace
 
 bool WebStore::SetInt(const std::string& key, int value) {

@@ -1,0 +1,216 @@
+// The browser build in headless Chromium: a phone-sized page with touch, as a player holds it.
+// Needs build/web (scripts/build-web.sh), Debian's chromium ($CHROMIUM or on PATH) and the desktop executable
+// ($CARGORUN_DESKTOP, else build/release or build/dev) to record the replay the browser must play the same.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+import { findChromium, findDesktop, startServer } from "./support.mjs";
+
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+let server, browser;
+
+before(async () => {
+    server = await startServer();
+    browser = await chromium.launch({
+        executablePath: findChromium(),
+        headless: true,
+        // WebGL 2 in headless mode comes from SwiftShader, which Chromium offers only when asked.
+        args: ["--enable-unsafe-swiftshader", "--disable-background-networking", "--disable-component-update",
+               "--no-first-run", "--disable-sync"],
+    });
+});
+
+after(async () => {
+    await browser?.close();
+    server?.stop();
+});
+
+/// Opens the game and waits until it has drawn frames; returns the page.
+async function openGame(context, query = "") {
+    const page = await context.newPage();
+    page.on("pageerror", (e) => console.log("page error: " + e.message));
+    await page.goto(server.url + query);
+    await waitForGame(page);
+    return page;
+}
+
+async function waitForGame(page) {
+    await page.waitForFunction(() => window.cargorunError || (window.Module && Module.calledRun &&
+                                      Module._cargorun_state && Module.UTF8ToString(Module._cargorun_state()) !== "null"),
+                               null, { timeout: 60000 });
+    const error = await page.evaluate(() => window.cargorunError);
+    assert.equal(error, undefined, "the page reported: " + error);
+    // A few animation frames, so that the scene has been drawn at least once.
+    await page.evaluate(() => new Promise((done) => {
+        let n = 0;
+        const tick = () => (++n >= 5 ? done() : requestAnimationFrame(tick));
+        requestAnimationFrame(tick);
+    }));
+}
+
+async function state(page) {
+    return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._cargorun_state())));
+}
+
+function findNode(nodes, name) {
+    for (const n of nodes) {
+        if (n.name === name)
+            return n;
+        const inner = findNode(n.children || [], name);
+        if (inner)
+            return inner;
+    }
+    return null;
+}
+
+function component(node, type) {
+    return node && (node.components || []).find((c) => c.type === type);
+}
+
+/// What the player reads off the screen and what the game keeps: coins, level label, where the truck is.
+function summary(dump) {
+    const truck = findNode(dump.nodes, "Truck");
+    return {
+        coins: component(findNode(dump.nodes, "Wallet"), "CoinController")?.coins,
+        coinText: component(findNode(dump.nodes, "CoinText"), "Text")?.text,
+        levelText: component(findNode(dump.nodes, "LevelText"), "Text")?.text,
+        truck: truck && truck.position,
+    };
+}
+
+/// Where two dumps differ, as "path: browser vs desktop". The simulation is the same bit for bit; an angle read
+/// back from a rotation goes through the C library's atan2f and asinf, whose last bit differs between glibc and
+/// the browser's musl, so numbers agree within a few units in the last place of a float.
+function differences(a, b, path = "", out = []) {
+    if (out.length >= 10)
+        return out;
+    if (typeof a === "number" && typeof b === "number") {
+        if (Math.abs(a - b) > 1e-5 * Math.max(1, Math.abs(a), Math.abs(b)))
+            out.push(`${path}: ${a} vs ${b}`);
+    } else if (Array.isArray(a) && Array.isArray(b)) {
+        if (a.length !== b.length)
+            out.push(`${path}: ${a.length} vs ${b.length} entries`);
+        a.forEach((x, i) => differences(x, b[i], `${path}[${x?.name ?? x?.type ?? i}]`, out));
+    } else if (a && b && typeof a === "object" && typeof b === "object") {
+        for (const key of new Set([...Object.keys(a), ...Object.keys(b)]))
+            differences(a[key], b[key], `${path}/${key}`, out);
+    } else if (a !== b) {
+        out.push(`${path}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`);
+    }
+    return out;
+}
+
+/// The canvas as the screen shows it, as RGBA pixels decoded in the page.
+async function canvasPixels(page) {
+    const png = await page.locator("#canvas").screenshot();
+    return page.evaluate(async (b64) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + b64;
+        await image.decode();
+        const c = document.createElement("canvas");
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext("2d");
+        g.drawImage(image, 0, 0);
+        const data = g.getImageData(0, 0, c.width, c.height).data;
+        const colours = new Set();
+        for (let i = 0; i < data.length; i += 4 * 97)
+            colours.add((data[i] >> 3) << 10 | (data[i + 1] >> 3) << 5 | (data[i + 2] >> 3));
+        return { width: c.width, height: c.height, colours: colours.size };
+    }, png.toString("base64"));
+}
+
+describe("cargorun in a phone's browser", () => {
+    test("draws the scene at the device's resolution on the first frames", async () => {
+        const context = await browser.newContext(phone);
+        const page = await openGame(context, "?offline=0");
+        const size = await page.evaluate(() => {
+            const c = document.getElementById("canvas");
+            return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight,
+                     scrollable: document.scrollingElement.scrollHeight > innerHeight };
+        });
+        assert.deepEqual([size.width, size.height], [size.cssWidth * 2, size.cssHeight * 2]);
+        assert.deepEqual([size.cssWidth, size.cssHeight], [390, 844]);
+        assert.equal(size.scrollable, false);
+        const pixels = await canvasPixels(page);
+        // A cleared screen has one colour; the level has ground, road, cargo, the truck and the interface.
+        assert.ok(pixels.colours > 40, "the canvas shows only " + pixels.colours + " colours");
+        const dump = await state(page);
+        assert.equal(summary(dump).levelText, "LEVEL 1");
+        await context.close();
+    });
+
+    test("a finger dragged on the screen steers the truck", async () => {
+        const context = await browser.newContext(phone);
+        const page = await openGame(context, "?offline=0");
+        const start = summary(await state(page)).truck;
+        // Real touch events through the browser's input, a finger held and moved up and to the left.
+        const cdp = await context.newCDPSession(page);
+        const at = (x, y) => [{ x, y, id: 1 }];
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(195, 600) });
+        for (let i = 1; i <= 30; ++i) {
+            await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(195 - i, 600 - 3 * i) });
+            await page.waitForTimeout(50);
+        }
+        await page.waitForTimeout(1000);
+        const held = summary(await state(page)).truck;
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        const moved = Math.hypot(held[0] - start[0], held[2] - start[2]);
+        assert.ok(moved > 1, `the truck moved ${moved.toFixed(2)} m from ${start} to ${held}`);
+        // Up the screen is forward (+z); to the left is -x.
+        assert.ok(held[2] > start[2], "the truck drove forward");
+        await context.close();
+    });
+
+    test("coins rise after a delivery, and a reload finds the level and the coins again", async () => {
+        const context = await browser.newContext(phone);
+        const page = await openGame(context, "?autoplay&offline=0");
+        assert.equal(summary(await state(page)).coins, 0);
+        // The autoplay drives as a player would: pick-ups, a delivery at the yellow pad, the level won.
+        await page.waitForFunction(() => {
+            const dump = Module.UTF8ToString(Module._cargorun_state());
+            return /"text":"LEVEL 2"/.test(dump);
+        }, null, { timeout: 120000, polling: 500 });
+        await page.evaluate(() => Module.pauseMainLoop());
+        const before = summary(await state(page));
+        assert.ok(before.coins > 0, "coins after a delivery: " + before.coins);
+        await page.waitForFunction(() => Module.cargorunSettingsIdle(), null, { timeout: 10000 });
+
+        await page.goto(server.url + "?offline=0");
+        await waitForGame(page);
+        const again = summary(await state(page));
+        assert.equal(again.levelText, "LEVEL 2");
+        assert.equal(again.coins, before.coins);
+        await context.close();
+    });
+
+    test("a replay recorded on the desktop ends in the same state in the browser", async () => {
+        const dir = mkdtempSync(join(tmpdir(), "cargorun-web-"));
+        const recording = join(dir, "run.json"), desktopDump = join(dir, "desktop.json");
+        execFileSync(findDesktop(), ["--headless", "--autoplay", "--frames", "900", "--data-dir", join(dir, "data"),
+                                     "--record", recording, "--dump", desktopDump], { stdio: "ignore" });
+        const context = await browser.newContext(phone);
+        // The page fetches replays/<name>; this one is the desktop's file, handed over as the server would.
+        await context.route("**/replays/desktop.json", (route) =>
+            route.fulfill({ contentType: "application/json", body: readFileSync(recording) }));
+        const page = await context.newPage();
+        await page.goto(server.url + "?replay=desktop.json&offline=0");
+        await page.waitForFunction(() => window.cargorunError || (window.Module && Module.calledRun &&
+                                                                  Module._cargorun_status() >= 0),
+                                   null, { timeout: 120000 });
+        assert.equal(await page.evaluate(() => window.cargorunError), undefined);
+        assert.equal(await page.evaluate(() => Module._cargorun_status()), 0);
+        const browserDump = JSON.parse(await page.evaluate(() => Module.FS.readFile("/tmp/dump.json",
+                                                                                     { encoding: "utf8" })));
+        const desktop = JSON.parse(readFileSync(desktopDump, "utf8"));
+        assert.ok(summary(desktop).coins > 0, "the recording has a delivery in it");
+        assert.deepEqual(differences(browserDump, desktop), []);
+        await context.close();
+    });
+});
+
