@@ -214,3 +214,33 @@ describe("cargorun in a phone's browser", () => {
     });
 });
 
+describe("the deformer's workers", () => {
+    // Shared memory, and with it threads, only where the page is cross-origin isolated.
+    for (const isolated of [true, false]) {
+        test(isolated ? "run on threads where the page is cross-origin isolated"
+                      : "give way to the thread-less build elsewhere", async () => {
+            const own = isolated ? server : await startServer(["--no-isolation"]);
+            try {
+                const context = await browser.newContext(phone);
+                const page = await context.newPage();
+                page.on("pageerror", (e) => console.log("page error: " + e.message));
+                await page.goto(own.url + "?scene=deform&offline=0");
+                await waitForGame(page);
+                const build = await page.evaluate(() => [self.crossOriginIsolated, window.cargorunBuild]);
+                assert.deepEqual(build, [isolated, isolated ? "threads" : "single"]);
+                // A ball of radius 0.5 rests on a flat floor at 0.5; it sits lower only once the floor is dented
+                // and its collider baked again, on whichever build the page runs.
+                await page.waitForFunction(() => {
+                    const dump = JSON.parse(Module.UTF8ToString(Module._cargorun_state()));
+                    return dump.nodes.find((n) => n.name === "Ball A").position[1] < 0.4;
+                }, null, { timeout: 30000, polling: 250 });
+                assert.equal(await page.evaluate(() => window.cargorunError), undefined);
+                await context.close();
+            } finally {
+                if (!isolated)
+                    own.stop();
+            }
+        });
+    }
+});
+

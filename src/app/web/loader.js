@@ -64,6 +64,8 @@
         },
         onAbort: (what) => fail("cargorun stopped: " + what),
     };
+    // Hooks of a page that measures the game (bench.html).
+    Object.assign(window.Module, window.cargorunModuleHooks || {});
 
     function start(withThreads) {
         const script = withThreads ? "cargorun-mt.js" : "cargorun.js";
