@@ -145,6 +145,25 @@ describe("cargorun in a phone's browser", () => {
         await context.close();
     });
 
+    test("says so on the page when the browser has no WebGL 2", async () => {
+        const context = await browser.newContext(phone);
+        // A browser without WebGL 2 hands out no such context.
+        await context.addInitScript(() => {
+            const original = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                return kind === "webgl2" ? null : original.call(this, kind, ...rest);
+            };
+        });
+        const page = await context.newPage();
+        await page.goto(server.url + "?offline=0");
+        await page.waitForFunction(() => window.cargorunError, null, { timeout: 10000 });
+        const text = await page.locator("#message").innerText();
+        assert.match(text, /needs WebGL 2/);
+        assert.ok(await page.locator("#message").isVisible());
+        assert.equal(await page.evaluate(() => typeof Module), "undefined", "the game was not started");
+        await context.close();
+    });
+
     test("a finger dragged on the screen steers the truck", async () => {
         const context = await browser.newContext(phone);
         const page = await openGame(context, "?offline=0");
@@ -186,6 +205,24 @@ describe("cargorun in a phone's browser", () => {
         const again = summary(await state(page));
         assert.equal(again.levelText, "LEVEL 2");
         assert.equal(again.coins, before.coins);
+        await context.close();
+    });
+
+    test("installs as an app and starts offline after its first load", async () => {
+        const context = await browser.newContext(phone);
+        const page = await openGame(context);
+        const manifest = await page.evaluate(async () =>
+            (await fetch(document.querySelector("link[rel=manifest]").href)).json());
+        assert.equal(manifest.orientation, "portrait");
+        assert.ok(manifest.icons.length > 0 && manifest.start_url);
+        // The service worker has every file of the game in its cache once it is active.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const online = await page.evaluate(() => window.cargorunBuild);
+        await context.setOffline(true);
+        await page.reload();
+        await waitForGame(page);
+        assert.equal(summary(await state(page)).levelText, "LEVEL 1");
+        assert.equal(await page.evaluate(() => window.cargorunBuild), online);
         await context.close();
     });
 

@@ -3,9 +3,14 @@
 const CACHE = "cargorun-@BUILD@";
 const SHELL = ["./", "index.html", "loader.js", "manifest.webmanifest", "icon.png", "cargorun.js", "cargorun.wasm",
                "cargorun.data"];
+// The threaded build, where the build has one (the page falls back to the other without it).
+const THREADED = ["cargorun-mt.js", "cargorun-mt.wasm", "cargorun-mt.data", "cargorun-mt.worker.js"];
 
 self.addEventListener("install", (event) => {
-    event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
+    event.waitUntil(caches.open(CACHE)
+                        .then((cache) => cache.addAll(SHELL).then(() => Promise.all(
+                                  THREADED.map((file) => cache.add(file).catch(() => undefined)))))
+                        .then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -25,10 +30,6 @@ self.addEventListener("fetch", (event) => {
         const hit = await cache.match(key, {ignoreSearch: true});
         if (hit)
             return hit;
-        const response = await fetch(event.request);
-        // The threaded build is cached the first time a cross-origin isolated page loads it.
-        if (response.ok && /\/cargorun-mt\.(js|wasm|data|worker\.js)$/.test(url.pathname))
-            cache.put(event.request, response.clone());
-        return response;
+        return fetch(event.request);
     }));
 });
