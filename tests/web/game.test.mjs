@@ -164,27 +164,48 @@ describe("cargorun in a phone's browser", () => {
         await context.close();
     });
 
-    test("a finger dragged on the screen steers the truck", async () => {
-        const context = await browser.newContext(phone);
-        const page = await openGame(context, "?offline=0");
-        const start = summary(await state(page)).truck;
-        // Real touch events through the browser's input, a finger held and moved up and to the left.
-        const cdp = await context.newCDPSession(page);
-        const at = (x, y) => [{ x, y, id: 1 }];
-        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(195, 600) });
-        for (let i = 1; i <= 30; ++i) {
-            await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(195 - i, 600 - 3 * i) });
-            await page.waitForTimeout(50);
-        }
-        await page.waitForTimeout(1000);
-        const held = summary(await state(page)).truck;
-        await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-        const moved = Math.hypot(held[0] - start[0], held[2] - start[2]);
-        assert.ok(moved > 1, `the truck moved ${moved.toFixed(2)} m from ${start} to ${held}`);
-        // Up the screen is forward (+z); to the left is -x.
-        assert.ok(held[2] > start[2], "the truck drove forward");
-        await context.close();
-    });
+    // Up the screen is forward (+z). A finger on a phone, and the mouse in a wide window where the game is a
+    // column in the middle of the page.
+    const drags = [
+        { name: "a finger dragged on a phone", context: phone, from: [195, 600],
+          drag: async (page, context, path) => {
+              const cdp = await context.newCDPSession(page);
+              const touch = ([x, y]) => [{ x, y, id: 1 }];
+              await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: touch(path[0]) });
+              for (const p of path.slice(1)) {
+                  await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: touch(p) });
+                  await page.waitForTimeout(50);
+              }
+              return () => cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+          } },
+        { name: "the mouse dragged in a wide window", context: { viewport: { width: 1280, height: 720 } },
+          from: [640, 520],
+          drag: async (page, context, path) => {
+              await page.mouse.move(...path[0]);
+              await page.mouse.down();
+              for (const p of path.slice(1)) {
+                  await page.mouse.move(...p);
+                  await page.waitForTimeout(50);
+              }
+              return () => page.mouse.up();
+          } },
+    ];
+    for (const d of drags) {
+        test(d.name + " steers the truck", async () => {
+            const context = await browser.newContext(d.context);
+            const page = await openGame(context, "?offline=0");
+            const start = summary(await state(page)).truck;
+            const path = Array.from({ length: 31 }, (_, i) => [d.from[0] - i, d.from[1] - 3 * i]);
+            const release = await d.drag(page, context, path);
+            await page.waitForTimeout(1000);
+            const held = summary(await state(page)).truck;
+            await release();
+            const moved = Math.hypot(held[0] - start[0], held[2] - start[2]);
+            assert.ok(moved > 1, `the truck moved ${moved.toFixed(2)} m from ${start} to ${held}`);
+            assert.ok(held[2] > start[2], "the truck drove forward");
+            await context.close();
+        });
+    }
 
     test("coins rise after a delivery, and a reload finds the level and the coins again", async () => {
         const context = await browser.newContext(phone);
@@ -205,6 +226,29 @@ describe("cargorun in a phone's browser", () => {
         const again = summary(await state(page));
         assert.equal(again.levelText, "LEVEL 2");
         assert.equal(again.coins, before.coins);
+        await context.close();
+    });
+
+    test("waits while the page is hidden and plays on when it shows again", async () => {
+        const context = await browser.newContext(phone);
+        const page = await openGame(context, "?autoplay&offline=0");
+        await page.waitForTimeout(1500);
+        // The page as the phone's browser leaves it when the player switches apps.
+        const setHidden = (hidden) => page.evaluate((h) => {
+            Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+            Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+            document.dispatchEvent(new Event("visibilitychange"));
+        }, hidden);
+        await setHidden(true);
+        const hidden = summary(await state(page)).truck;
+        await page.waitForTimeout(1000);
+        assert.deepEqual(summary(await state(page)).truck, hidden, "the truck stays put while the page is hidden");
+        await setHidden(false);
+        await page.waitForFunction((before) => {
+            const dump = JSON.parse(Module.UTF8ToString(Module._cargorun_state()));
+            const find = (nodes) => nodes.reduce((f, n) => f || (n.name === "Truck" ? n : find(n.children || [])), null);
+            return JSON.stringify(find(dump.nodes).position) !== JSON.stringify(before);
+        }, hidden, { timeout: 10000 });
         await context.close();
     });
 

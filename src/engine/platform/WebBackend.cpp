@@ -37,6 +37,14 @@ EM_JS(char*, cargorun_user_agent, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+
+// Mouse events are taken from the whole window (a drag may leave the canvas): they are placed by the canvas's box.
+EM_JS(void, cargorun_canvas_origin, (double* left, double* top), {
+    const canvas = document.querySelector("#canvas");
+    const box = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF64[left >> 3] = box.left;
+    HEAPF64[top >> 3] = box.top;
+});
 // clang-format on
 
 class WebHaptics final : public Haptics {
@@ -105,6 +113,7 @@ struct Backend::Impl {
 
     int drawableWidth = 1, drawableHeight = 1;
     double cssWidth = 1, cssHeight = 1;
+    double cssLeft = 0, cssTop = 0;
     bool inputEnabled = true;
     bool background = false;
     bool contextLost = false;
@@ -276,6 +285,7 @@ void Backend::Impl::UpdateDrawable() {
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
     cssWidth = w;
     cssHeight = h;
+    cargorun_canvas_origin(&cssLeft, &cssTop);
     const int pw = std::max(1, static_cast<int>(w * ratio + 0.5));
     const int ph = std::max(1, static_cast<int>(h * ratio + 0.5));
     if (pw != drawableWidth || ph != drawableHeight) {
@@ -361,7 +371,8 @@ EM_BOOL Backend::Impl::OnMouse(int type, const EmscriptenMouseEvent* e, void* se
     if (!impl->world || !impl->inputEnabled)
         return EM_FALSE;
     Input& input = impl->world->GetInput();
-    input.PushMouseMove(impl->CssToPixels(e->targetX, e->targetY));
+    input.PushMouseMove(impl->CssToPixels(static_cast<double>(e->clientX) - impl->cssLeft,
+                                          static_cast<double>(e->clientY) - impl->cssTop));
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         const double sx = impl->drawableWidth / impl->cssWidth, sy = impl->drawableHeight / impl->cssHeight;
         input.PushMouseDelta({static_cast<float>(e->movementX * sx), static_cast<float>(-e->movementY * sy)});
