@@ -207,6 +207,21 @@ describe("cargorun in a phone's browser", () => {
         });
     }
 
+    test("a mouse click in a wide window presses the button under it", async () => {
+        const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+        const page = await openGame(context, "?offline=0");
+        const sprite = async () =>
+            (await state(page)).nodes && component(findNode((await state(page)).nodes, "Vibrate"), "Image").sprite;
+        assert.equal(await sprite(), "ui/vibrate_on");
+        // The vibration switch sits 70 × 75 units from the top-left of the 750 × 1334 layout; the canvas is a
+        // column in the middle of the page.
+        const box = await page.locator("#canvas").boundingBox();
+        await page.mouse.click(box.x + (box.width * 70) / 750, box.y + (box.height * 75) / 1334);
+        await page.waitForTimeout(300);
+        assert.equal(await sprite(), "ui/vibrate_off");
+        await context.close();
+    });
+
     test("coins rise after a delivery, and a reload finds the level and the coins again", async () => {
         const context = await browser.newContext(phone);
         const page = await openGame(context, "?autoplay&offline=0");
