@@ -17,6 +17,7 @@
 #include "progress/LevelController.h"
 #include "progress/LevelData.h"
 #include "progress/N_LevelController.h"
+#include "ui/Fail.h"
 #include "ui/LevelUp.h"
 #include "ui/Win.h"
 
@@ -89,7 +90,7 @@ void Autoplay::Install() {
 }
 
 void Autoplay::Feed(engine::Input& input) {
-    WatchForWin();
+    WatchLevel();
     const double now = world_.GetTime().unscaledTime;
     if (releasePending_) {
         Lift(input);
@@ -115,14 +116,51 @@ void Autoplay::Feed(engine::Input& input) {
     Drive(input);
 }
 
-void Autoplay::WatchForWin() {
-    const bool shown = ShownPanel(game::Win::Get(world_));
-    if (shown && !winShown_) {
+void Autoplay::WatchLevel() {
+    const std::int64_t frame = world_.GetTime().frameCount;
+    const game::CoinController* wallet = game::CoinController::instance.GetAlive();
+    const int coins = wallet ? wallet->coins : 0;
+    const game::Collector* collector = CurrentCollector();
+    if (levelStartFrame_ < 0 || (collector && collector->GetNode().InstanceId() != watchedLevelId_)) {
+        watchedLevelId_ = collector ? collector->GetNode().InstanceId() : 0;
+        levelStartFrame_ = frame;
+    }
+
+    const bool won = ShownPanel(game::Win::Get(world_));
+    if (won && !winShown_) {
         ++wins_;
         world_.GetLog().Info("autoplay: level won (" + std::to_string(wins_) + " so far) at frame " +
-                             std::to_string(world_.GetTime().frameCount));
+                             std::to_string(frame));
+        LevelResult result;
+        result.level = CurrentLevel();
+        result.delivered = collector ? collector->DeliveredItems() : 0;
+        result.coins = coins;
+        const game::LevelUp* upgrade = game::LevelUp::Get(world_);
+        result.boughtUpgrade = upgrade && upgrade->UpgradeBought();
+        result.frames = frame - levelStartFrame_;
+        if (onLevelWon)
+            onLevelWon(result);
     }
-    winShown_ = shown;
+    winShown_ = won;
+
+    const bool failed = ShownPanel(game::Fail::Get(world_));
+    if (failed && !failShown_) {
+        ++fails_;
+        world_.GetLog().Info("autoplay: level failed (" + std::to_string(fails_) + " so far) at frame " +
+                             std::to_string(frame));
+    }
+    failShown_ = failed;
+}
+
+std::int64_t Autoplay::FramesOnLevel() const {
+    return levelStartFrame_ < 0 ? 0 : world_.GetTime().frameCount - levelStartFrame_;
+}
+
+int Autoplay::CurrentLevel() const {
+    const game::LevelLoader* loader = game::N_LevelController::instance.GetAlive();
+    if (!loader)
+        loader = game::LevelController::instance.GetAlive();
+    return loader ? loader->level : 0;
 }
 
 // Panels.
@@ -130,6 +168,12 @@ void Autoplay::WatchForWin() {
 engine::Button* Autoplay::PanelButton() const {
     if (game::Win* win = game::Win::Get(world_); ShownPanel(win)) {
         for (engine::Button* button : win->GetNode().GetComponentsInChildren<engine::Button>())
+            if (button->IsInteractable())
+                return button;
+        return nullptr;
+    }
+    if (game::Fail* fail = game::Fail::Get(world_); ShownPanel(fail)) {
+        for (engine::Button* button : fail->GetNode().GetComponentsInChildren<engine::Button>())
             if (button->IsInteractable())
                 return button;
         return nullptr;
@@ -266,7 +310,7 @@ std::optional<Autoplay::Target> Autoplay::ChooseTarget(const game::Collector& co
     const int carried = collector.CarriedCount();
     if (carried >= collector.capacity)
         return point(tags.delivery, Goal::Delivery);
-    if (WantsUpgrade(collector))
+    if (WantsUpgrade())
         if (auto finish = point(tags.finish, Goal::Finish))
             return finish;
 
@@ -293,9 +337,7 @@ std::optional<Autoplay::Target> Autoplay::ChooseTarget(const game::Collector& co
     return std::nullopt;
 }
 
-bool Autoplay::WantsUpgrade(const game::Collector& collector) const {
-    if (collector.AttractorRules() != game::RuleSet::Second)
-        return false;
+bool Autoplay::WantsUpgrade() const {
     const game::CoinController* wallet = game::CoinController::instance.GetAlive();
     game::LevelUp* upgrade = game::LevelUp::Get(world_);
     const Node* offer = upgrade ? upgrade->upgradeRoot.GetAlive() : nullptr;

@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -21,12 +22,24 @@ class FloatingJoystick;
 
 namespace app {
 
-/// Plays the main game with the primary pointer alone, as a player would: it presses just below the screen centre and
-/// drags toward the nearest loose item or pile, toward the delivery point once the load is full (or nothing is left
-/// to pick up), toward the finish point while the upgrade is on offer and affordable, and taps the buttons of
+/// Plays either rule set's game with the primary pointer alone, as a player would: it presses just below the screen
+/// centre and drags toward the nearest loose item or pile, toward the delivery point once the load is full (or nothing
+/// is left to pick up), toward the finish point while the upgrade is on offer and affordable, and taps the buttons of
 /// whichever panel shows. It reads the scene to decide where to drag and never calls game code.
 class Autoplay {
 public:
+    /// What one won level took.
+    struct LevelResult {
+        int level = 0;
+        /// Items that arrived at delivery points on this level.
+        int delivered = 0;
+        /// The balance when the won panel appeared.
+        int coins = 0;
+        /// Whether the upgrade was bought on this level.
+        bool boughtUpgrade = false;
+        std::int64_t frames = 0;
+    };
+
     explicit Autoplay(engine::World& world);
     /// Removes its input source from the world.
     ~Autoplay();
@@ -40,6 +53,14 @@ public:
 
     /// Times the won panel has appeared; each appearance is also logged with its frame.
     int Wins() const { return wins_; }
+    /// Times the failed panel has appeared.
+    int Fails() const { return fails_; }
+    /// Frames since the current level's content appeared (or since the autoplay started).
+    std::int64_t FramesOnLevel() const;
+    /// The stored level number of the level being played, 0 when no loader is live.
+    int CurrentLevel() const;
+    /// Called as each won panel appears.
+    std::function<void(const LevelResult&)> onLevelWon;
 
 private:
     enum class Goal { Item, Delivery, Finish };
@@ -49,7 +70,8 @@ private:
         Goal goal = Goal::Item;
     };
 
-    void WatchForWin();
+    /// Notes a new level's content, and the won and failed panels as they appear.
+    void WatchLevel();
     /// The button of a shown panel that a player would press now, or nullptr.
     engine::Button* PanelButton() const;
     /// The pixel at the button's centre, when a press there reaches that button.
@@ -62,7 +84,7 @@ private:
     /// Where the collector's trigger volume is, in world space: what has to touch a target.
     static engine::Vector3 ContactPoint(const game::Collector& collector);
     std::optional<Target> ChooseTarget(const game::Collector& collector, engine::Vector3 from);
-    bool WantsUpgrade(const game::Collector& collector) const;
+    bool WantsUpgrade() const;
     /// Notes progress toward the target; after a while without any, gives up on an item or backs off a point.
     void CheckProgress(const Target& target, engine::Vector3 from);
     /// The finger's pixel for a drag in world direction `direction` (x, z) from the joystick's base.
@@ -78,7 +100,11 @@ private:
     double quietUntil_ = 0.0;
 
     bool winShown_ = false;
+    bool failShown_ = false;
     int wins_ = 0;
+    int fails_ = 0;
+    std::uint64_t watchedLevelId_ = 0;
+    std::int64_t levelStartFrame_ = -1;
 
     std::uint64_t levelId_ = 0;
     std::uint64_t targetId_ = 0;

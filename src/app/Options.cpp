@@ -13,7 +13,7 @@ const char* UsageText() {
            "Play cargorun, or check content files.\n"
            "\n"
            "  --scene NAME        scene to play, from assets/scenes (default: main)\n"
-           "  --level N           start the main game at level N (stored)\n"
+           "  --level N           start the game at level N (stored for the scene's mode)\n"
            "  --headless          run without a window (no display needed)\n"
            "  --frames N          stop after N frames (headless default: 600)\n"
            "  --dt SECONDS        fixed frame time of headless runs (default: 1/60)\n"
@@ -22,7 +22,12 @@ const char* UsageText() {
            "  --replay FILE       play a recorded replay back (its scene, seed and frame time)\n"
            "  --dump FILE         write the scene state as JSON after the last frame\n"
            "  --screenshot FILE   save a PNG of the last frame (renders offscreen when headless)\n"
-           "  --autoplay          let the game steer itself (main game)\n"
+           "  --autoplay          let the game steer itself (main game and classic mode)\n"
+           "  --levels N          with --autoplay: play until N levels are won, print one line per\n"
+           "                      level and a summary; exit status 1 when a level is not won in time\n"
+           "  --level-frames N    with --levels: frames each level may take (default: 5 minutes)\n"
+           "  --dev-tools         turn the developer tools on (P freezes the game and saves a\n"
+           "                      screenshot below the data folder); a developer build has them on\n"
            "  --data-dir DIR      folder for stored settings and screenshots\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
@@ -30,6 +35,19 @@ const char* UsageText() {
            "validate reads scene and template files and reports the first problem of each.\n"
            "components lists every component class files may name, with its fields (Markdown).\n"
            "Exit status: 0 on success, 1 when a run or a file fails, 2 on bad usage.\n";
+}
+
+bool DeveloperBuild() {
+#ifdef CARGORUN_DEV_TOOLS
+    return true;
+#else
+    return false;
+#endif
+}
+
+int DefaultLevelFrames(float dt) {
+    constexpr float kLevelSeconds = 300.0f;
+    return static_cast<int>(kLevelSeconds / dt + 0.5f);
 }
 
 namespace {
@@ -119,6 +137,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--autoplay") {
             if (!flag(o.autoplay))
                 return false;
+        } else if (arg == "--dev-tools") {
+            if (!flag(o.devTools))
+                return false;
+        } else if (arg == "--levels" || arg == "--level-frames") {
+            if (!needValue(v))
+                return false;
+            if (!ParseInt(v, 1, 100000000, n)) {
+                error = "invalid count '" + v + "' for " + arg + " (expected a whole number from 1)";
+                return false;
+            }
+            (arg == "--levels" ? o.levels : o.levelFrames) = static_cast<int>(n);
         } else if (arg == "--scene") {
             if (!needValue(o.scene))
                 return false;
@@ -175,6 +204,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.command == "validate" && o.files.empty() && !o.help) {
         error = "validate needs at least one FILE";
+        return false;
+    }
+    if (o.levels > 0 && !o.autoplay) {
+        error = "--levels needs --autoplay";
+        return false;
+    }
+    if (o.levelFrames > 0 && o.levels == 0) {
+        error = "--level-frames needs --levels";
         return false;
     }
     if (!o.recordPath.empty() && !o.replayPath.empty()) {

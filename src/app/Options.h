@@ -21,6 +21,12 @@ struct Options {
     std::string screenshotPath;
     std::string dataDir;
     bool autoplay = false;
+    /// With --autoplay: play until this many levels are won (0: play --frames frames).
+    int levels = 0;
+    /// With --levels: frames each level may take before the run counts it as lost.
+    int levelFrames = 0;
+    /// The developer hotkeys are live (always in a developer build).
+    bool devTools = false;
     bool help = false;
     bool version = false;
 };
@@ -28,5 +34,9 @@ struct Options {
 /// Parses argv; on bad usage returns false with a one-line message in `error`.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* UsageText();
+/// Whether this build turns the developer tools on without --dev-tools.
+bool DeveloperBuild();
+/// The frames a level of an autoplay run may take by default: five minutes of play at frame time `dt`.
+int DefaultLevelFrames(float dt);
 
 } // namespace app

@@ -14,10 +14,12 @@
 #include "engine/scene/World.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
-#include "progress/ProgressStrings.h"
+#include "progress/LevelController.h"
+#include "progress/N_LevelController.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +81,10 @@ struct Session {
     std::unique_ptr<app::Autoplay> autoplay;
     bool screenshotRequested = false;
     int frame = 0;
+    int status = 0;
+    int levelFrames = 0;
+    std::int64_t wonFrames = 0;
+    int delivered = 0;
 
     bool Frame();
     int Finish();
@@ -101,11 +107,24 @@ bool Session::Frame() {
         screenshotRequested = world->GetSystem<engine::RenderSystem>().RequestScreenshot(o.screenshotPath);
     world->Step(o.headless ? o.dt : backend->FrameSeconds());
     ++frame;
+    if (o.levels > 0 && autoplay->Wins() >= o.levels) {
+        std::printf("autoplay: %d of %d levels won in %lld frames, %d items delivered, %d retries\n", autoplay->Wins(),
+                    o.levels, static_cast<long long>(wonFrames), delivered, autoplay->Fails());
+        return false;
+    }
+    if (o.levels > 0 && autoplay->FramesOnLevel() > levelFrames) {
+        std::printf("level %d not won within %d frames\n", autoplay->CurrentLevel(), levelFrames);
+        std::printf("autoplay: %d of %d levels won in %lld frames, %d items delivered, %d retries; stopped at "
+                    "level %d\n",
+                    autoplay->Wins(), o.levels, static_cast<long long>(wonFrames), delivered, autoplay->Fails(),
+                    autoplay->CurrentLevel());
+        status = 1;
+        return false;
+    }
     return true;
 }
 
 int Session::Finish() {
-    int status = 0;
     if (!o.recordPath.empty()) {
         std::string error;
         if (!replay.Save(o.recordPath, &error)) {
@@ -161,6 +180,7 @@ int Run(app::Options o) {
     world.GetLog().SetEcho(true);
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
     world.Platform().dataFolder = dataDir;
+    world.Platform().developerTools = o.devTools || app::DeveloperBuild();
     world.SetStore(OpenStore(dataDir, world.GetLog()));
 
     // A window when playing; the offscreen driver when a headless run must still render a screenshot.
@@ -183,19 +203,38 @@ int Run(app::Options o) {
             session->backend->SetInputEnabled(false);
     }
 
-    // The level loaders read the stored level as they are created, so a chosen level is stored before the load.
-    if (o.level > 0)
-        world.GetStore().SetInt(game::progress_strings::LevelKey(), o.level);
     const auto loaded = engine::SceneLoader::LoadScene(world, o.scene);
     if (!loaded.ok) {
         std::fprintf(stderr, "cargorun: %s\n", loaded.error.ToString().c_str());
         return 1;
     }
+    // Each mode keeps its own stored level, so a chosen level goes to the loader the scene holds.
+    if (o.level > 0) {
+        game::LevelLoader* loader = game::N_LevelController::instance.GetAlive();
+        if (!loader)
+            loader = game::LevelController::instance.GetAlive();
+        if (loader && loader->level != o.level)
+            loader->GoToLevel(o.level);
+    }
     if (!o.replayPath.empty())
         replay.PlayInto(world);
     session->autoplay = std::make_unique<app::Autoplay>(world);
+    app::Autoplay& autoplay = *session->autoplay;
     if (o.autoplay)
-        session->autoplay->Install();
+        autoplay.Install();
+    // A content check: every won level is reported, and a level that takes too long fails the run.
+    session->levelFrames = o.levelFrames > 0 ? o.levelFrames : app::DefaultLevelFrames(o.dt);
+    if (o.levels > 0) {
+        o.frames = -1;
+        Session* s = session.get();
+        autoplay.onLevelWon = [s](const app::Autoplay::LevelResult& r) {
+            std::printf("level %d won: %d items delivered, %d coins%s, %lld frames\n", r.level, r.delivered, r.coins,
+                        r.boughtUpgrade ? " after buying the upgrade" : "", static_cast<long long>(r.frames));
+            std::fflush(stdout);
+            s->wonFrames += r.frames;
+            s->delivered += r.delivered;
+        };
+    }
     if (!o.recordPath.empty()) {
         replay.scene = o.scene;
         replay.seed = o.seed;

@@ -1,5 +1,6 @@
 #include "collect/Collector.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -13,9 +14,11 @@
 #include "player/FollowCamera.h"
 #include "player/PlayerMover.h"
 #include "progress/CoinController.h"
+#include "progress/ProgressStrings.h"
 #include "ui/LevelUp.h"
 #include "ui/Win.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace game {
@@ -35,11 +38,24 @@ void RemovePhysics(Node& item) {
         world.Destroy(*b);
 }
 
-int LiveChildCount(const Node& node) {
-    int n = 0;
-    for (const auto& child : node.Children())
-        n += child->IsDestroyed() ? 0 : 1;
-    return n;
+/// Whether `node` is `ancestor` or lies below it.
+bool WithinSubtree(const Node* node, const Node* ancestor) {
+    for (; node && ancestor; node = node->Parent())
+        if (node == ancestor)
+            return true;
+    return false;
+}
+
+/// The world box around a box collider, whether or not it takes part in the simulation now.
+engine::Bounds WorldBox(const engine::BoxCollider& box) {
+    const Node& node = box.GetNode();
+    const Vector3 half = box.Size() * 0.5f;
+    engine::Bounds bounds(node.TransformPoint(box.Center()), Vector3::Zero());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        bounds.Encapsulate(node.TransformPoint(box.Center() + Vector3::Scale(half, sign)));
+    }
+    return bounds;
 }
 
 } // namespace
@@ -50,6 +66,39 @@ Collector::Collector(RuleSet ruleSet, const CollectorRules& rules, const Collect
 void Collector::Start() {
     if (Node* root = stackRoot.GetAlive())
         root->SetParent(&GetNode(), true);
+    // A bought upgrade is the player's for good: every later vehicle starts as the bigger one.
+    if (GetWorld().GetStore().GetInt(progress_strings::UpgradeKey(), 0) != 0 && SwapToUpgradedModel(false))
+        ApplyUpgradedCollider();
+}
+
+void Collector::FixedUpdate() {
+    if (!finishRearmPending_ || TouchesFinish())
+        return;
+    finishRearmPending_ = false;
+    Node* point = finishTrigger.GetAlive();
+    if (engine::Collider* trigger = point ? point->GetComponent<engine::Collider>() : nullptr)
+        trigger->SetEnabled(true);
+}
+
+bool Collector::TouchesFinish() const {
+    const Node* point = finishTrigger.GetAlive();
+    const auto* finishBox = point ? point->GetComponent<engine::BoxCollider>() : nullptr;
+    const auto* ownBox = GetNode().GetComponent<engine::BoxCollider>();
+    if (!finishBox || !ownBox)
+        return false;
+    return WorldBox(*ownBox).Intersects(WorldBox(*finishBox));
+}
+
+bool Collector::IsUpgraded() const {
+    const Node* upgraded = upgradedModel.GetAlive();
+    return upgraded && upgraded->ActiveSelf();
+}
+
+int Collector::ItemsLeft() const {
+    int loose = 0;
+    for (const Node* node : GetWorld().FindNodesWithTag(tags_.item))
+        loose += node->IsDestroyed() || node->Position().y < kLowestReachable ? 0 : 1;
+    return loose + std::max(carriedCount, 0);
 }
 
 Collector::Arc Collector::ArcPath(Vector3 from, Vector3 to, float height) {
@@ -59,6 +108,26 @@ Collector::Arc Collector::ArcPath(Vector3 from, Vector3 to, float height) {
         points[static_cast<size_t>(k)] =
             QuadraticBezier(static_cast<float>(k + 1) / static_cast<float>(kArcPoints), from, control, to);
     // The last point is the destination itself, free of rounding.
+    points.back() = to;
+    return points;
+}
+
+Collector::Arc Collector::LiftPath(Vector3 from, Vector3 to, float clearance, float height) {
+    const float top = std::max({clearance, from.y, to.y});
+    const Vector3 above_from(from.x, top, from.z);
+    const Vector3 above_to(to.x, top, to.z);
+    Arc points;
+    // Up clear of the vehicle, over along a low arc, then down into the slot.
+    constexpr int kRise = 3, kOver = 6, kDrop = 3;
+    static_assert(kRise + kOver + kDrop == kArcPoints);
+    for (int k = 0; k < kRise; ++k)
+        points[static_cast<size_t>(k)] = Vector3::Lerp(from, above_from, static_cast<float>(k + 1) / kRise);
+    const Vector3 control = (above_from + above_to) * 0.5f + Vector3::Up() * height;
+    for (int k = 0; k < kOver; ++k)
+        points[static_cast<size_t>(kRise + k)] =
+            QuadraticBezier(static_cast<float>(k + 1) / kOver, above_from, control, above_to);
+    for (int k = 0; k < kDrop; ++k)
+        points[static_cast<size_t>(kRise + kOver + k)] = Vector3::Lerp(above_to, to, static_cast<float>(k + 1) / kDrop);
     points.back() = to;
     return points;
 }
@@ -151,7 +220,9 @@ void Collector::MoveIntoStack(const PickupRecord& record) {
     const int index = root->ChildCount() - 1;
     n->SetLocalRotation(Quaternion::Identity());
     n->SetLocalScale(Vector3::One() * rules_.CarriedScale(n->Name()));
-    const Arc path = ArcPath(n->LocalPosition(), StackSlot(index), rules_.flightArcHeight);
+    // Along the plain arc an item picked at the front would cut through the cab on its way to the back.
+    const Arc path =
+        LiftPath(n->LocalPosition(), StackSlot(index), FlightClearance(*root), rules_.flightArcHeight * kLiftArcShare);
     const std::uint64_t id = n->InstanceId();
     flights_[id] = engine::tween::LocalPath(*n, path, kFlightSeconds, engine::PathType::Linear, kPathResolution)
                        .OnComplete([self = engine::Handle<Collector>(this), id] {
@@ -160,6 +231,21 @@ void Collector::MoveIntoStack(const PickupRecord& record) {
                                c->OnItemLanded();
                            }
                        });
+}
+
+float Collector::FlightClearance(const Node& root) const {
+    const Node* box = cargoBox.GetAlive();
+    float top = -std::numeric_limits<float>::infinity();
+    for (const engine::MeshRenderer* r : GetNode().GetComponentsInChildren<engine::MeshRenderer>()) {
+        // The carried items and the see-through cargo box are not in the way.
+        if (WithinSubtree(&r->GetNode(), &root) || WithinSubtree(&r->GetNode(), box))
+            continue;
+        top = std::max(top, r->WorldBounds().Max().y);
+    }
+    if (!std::isfinite(top))
+        return -std::numeric_limits<float>::infinity();
+    const Vector3 at = root.Position();
+    return root.InverseTransformPoint(Vector3(at.x, top, at.z)).y + rules_.grid.spacing;
 }
 
 void Collector::OnItemLanded() {
@@ -181,7 +267,99 @@ void Collector::AbandonFlight(Node& item) {
 
 // Pull-in.
 
+void Collector::TrackReleased(Node* group) {
+    if (group)
+        releasedGroups_.emplace_back(*group);
+}
+
+bool Collector::VehicleBox(engine::Bounds& box) const {
+    const Node& vehicle = GetNode();
+    const Node* root = stackRoot.GetAlive();
+    const Node* cage = cargoBox.GetAlive();
+    bool any = false;
+    for (const engine::MeshRenderer* r : vehicle.GetComponentsInChildren<engine::MeshRenderer>()) {
+        if (WithinSubtree(&r->GetNode(), root) || WithinSubtree(&r->GetNode(), cage))
+            continue;
+        const engine::Bounds world = r->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p((corner & 1) ? world.Max().x : world.Min().x, (corner & 2) ? world.Max().y : world.Min().y,
+                            (corner & 4) ? world.Max().z : world.Min().z);
+            const Vector3 local = vehicle.InverseTransformPoint(p);
+            if (!any)
+                box = engine::Bounds(local, Vector3::Zero());
+            else
+                box.Encapsulate(local);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Collector::KeepReleasedBodiesOut() {
+    Node& vehicle = GetNode();
+    const float h = GetWorld().GetTime().fixedDeltaTime;
+    const Vector3 at = vehicle.Position();
+    const Vector3 vehicleVelocity = hasLastVehiclePosition_ && h > 0.0f ? (at - lastVehiclePosition_) / h : Vector3();
+    lastVehiclePosition_ = at;
+    hasLastVehiclePosition_ = true;
+    std::erase_if(releasedGroups_, [](const engine::Handle<Node>& group) { return !group.GetAlive(); });
+    engine::Bounds box;
+    if (releasedGroups_.empty() || !VehicleBox(box))
+        return;
+    // What lies ahead of the trigger volume is the scoop's: there items are picked up, so nothing is pushed away.
+    if (const auto* volume = vehicle.GetComponent<engine::BoxCollider>()) {
+        const float scoop = volume->Center().z - volume->Size().z * 0.5f;
+        if (scoop > box.Min().z && scoop < box.Max().z)
+            box.SetMinMax(box.Min(), Vector3(box.Max().x, box.Max().y, scoop));
+    }
+    for (const auto& group : releasedGroups_) {
+        for (engine::RigidBody* body : group.Get()->GetComponentsInChildren<engine::RigidBody>()) {
+            Node& node = body->GetNode();
+            if (body->IsKinematic() || node.IsDestroyed() || node.CompareTag(tags_.carried))
+                continue;
+            // The body's own half width on the ground, so that its side rather than its centre meets the vehicle.
+            float reach = 0.0f;
+            if (const engine::Collider* shape = node.GetComponent<engine::Collider>())
+                reach = std::min(shape->GetBounds().extents.x, shape->GetBounds().extents.z);
+            const Vector3 p = vehicle.InverseTransformPoint(node.Position());
+            const Vector3 mn = box.Min() - Vector3(reach, 0.0f, reach), mx = box.Max() + Vector3(reach, 0.0f, reach);
+            if (p.x <= mn.x || p.x >= mx.x || p.z <= mn.z || p.z >= mx.z || p.y >= mx.y)
+                continue;
+            // Out through the nearest side: left, right, front or back.
+            const float out[4] = {p.x - mn.x, mx.x - p.x, p.z - mn.z, mx.z - p.z};
+            const int side = static_cast<int>(std::min_element(out, out + 4) - out);
+            Vector3 local = p;
+            Vector3 normal;
+            switch (side) {
+            case 0:
+                local.x = mn.x, normal = Vector3(-1.0f, 0.0f, 0.0f);
+                break;
+            case 1:
+                local.x = mx.x, normal = Vector3(1.0f, 0.0f, 0.0f);
+                break;
+            case 2:
+                local.z = mn.z, normal = Vector3(0.0f, 0.0f, -1.0f);
+                break;
+            default:
+                local.z = mx.z, normal = Vector3(0.0f, 0.0f, 1.0f);
+                break;
+            }
+            node.SetPosition(vehicle.TransformPoint(local));
+            const Vector3 n = vehicle.TransformDirection(normal);
+            // Nothing moves into the vehicle; what it pushes moves at least as fast as it does along the push.
+            Vector3 v = body->Velocity();
+            const float along = Vector3::Dot(v, n);
+            const float push = std::max(Vector3::Dot(vehicleVelocity, n), 0.0f);
+            if (along < push)
+                v = v + n * (push - along);
+            body->SetVelocity(v);
+        }
+    }
+}
+
 void Collector::AttractNearbyItems() {
+    // The mover calls this right after it has moved the vehicle: the moment to clear what the move ran into.
+    KeepReleasedBodiesOut();
     const Vector3 c = GetNode().Position();
     engine::World& world = GetWorld();
     for (engine::Collider* found : engine::Physics::OverlapSphere(world, c, kAttractRadius)) {
@@ -294,25 +472,28 @@ void Collector::StartDelivery(Node& delivery) {
     if (!joystick)
         return;
     joystick->inputEnabled = false;
-    Unload(delivery);
-    carriedCount = 0;
+    // Items still in their pick-up pause are not sent: they stay counted as carried and go with the next delivery.
+    carriedCount = std::max(carriedCount - Unload(delivery), 0);
     fullBlink.Kill();
     if (engine::MeshRenderer* renderer = CargoRenderer())
         engine::tween::FadeMaterial(*renderer, 0.0f, kCargoFadeOutSeconds);
 }
 
-void Collector::Unload(Node& t) {
+int Collector::Unload(Node& t) {
     Node* root = stackRoot.GetAlive();
     if (!root)
-        return;
+        return 0;
     auto unloading = std::make_shared<UnloadRecord>();
     unloading->delivery = engine::Handle<Node>(t);
     const int n = root->ChildCount();
+    int sent = 0;
     for (int k = 0; k < n; ++k) {
         Node* item = root->GetChild(n - 1 - k);
         Node* landing = t.GetChild(0);
         if (!landing)
-            return;
+            break;
+        if (item->IsDestroyed())
+            continue;
         AbandonFlight(*item);
         const Arc path = ArcPath(item->Position(), landing->Position(), kDeliveryArcHeight);
         const DeliveredItem delivered{engine::Handle<Node>(item), unloading};
@@ -323,7 +504,12 @@ void Collector::Unload(Node& t) {
                     c->OnItemDelivered(delivered);
             });
         ++deliveredCount;
+        ++sent;
     }
+    unloading->remaining = sent;
+    if (sent > 0)
+        ++openUnloadings_;
+    return sent;
 }
 
 void Collector::OnItemDelivered(const DeliveredItem& item) {
@@ -332,14 +518,18 @@ void Collector::OnItemDelivered(const DeliveredItem& item) {
         return;
     wallet->coins += 1;
     wallet->SaveAndShowCoins();
+    ++itemsDelivered_;
     if (!ShowMoneyLabel(1))
         return;
     if (Node* node = item.node.GetAlive()) {
         node->SetParent(nullptr, true);
         GetWorld().Destroy(*node);
     }
-    Node* root = stackRoot.GetAlive();
-    if (!root || LiveChildCount(*root) > 0)
+    // The unloading ends with its own last item, not with an empty stack: an item picked up meanwhile lands in the
+    // stack and would otherwise keep control off for good.
+    if (--item.unloading->remaining > 0)
+        return;
+    if (--openUnloadings_ > 0)
         return;
     FloatingJoystick* joystick = Joystick();
     if (!joystick)
@@ -364,8 +554,121 @@ void Collector::WinLevel() {
     if (!win)
         return;
     win->Show();
+    win->ShowResult(itemsDelivered_, ItemsLeft());
     if (FloatingJoystick* joystick = Joystick())
         joystick->inputEnabled = false;
+}
+
+// Upgrade.
+
+void Collector::StartUpgrade() {
+    engine::tween::Scale(GetNode(), Vector3::One() * kUpgradeShrinkScale, kUpgradeShrinkSeconds)
+        .SetDelay(kUpgradeDelaySeconds)
+        .OnComplete([self = engine::Handle<Collector>(this)] {
+            Collector* c = self.GetAlive();
+            if (!c || !c->SwapToUpgradedModel(true))
+                return;
+            engine::tween::Scale(c->GetNode(), Vector3::One(), kUpgradeShrinkSeconds).OnComplete([self] {
+                if (Collector* back = self.GetAlive())
+                    back->Levelup();
+            });
+        });
+}
+
+bool Collector::SwapToUpgradedModel(bool purchase) {
+    Node& vehicle = GetNode();
+    Node* box = cargoBox.GetAlive();
+    if (!box)
+        return false;
+    box->SetLocalScale(kUpgradedCargoBoxScale);
+    box->SetLocalPosition(kUpgradedCargoBoxPosition);
+    if (purchase) {
+        Node* effectNode = vehicle.GetChild(vehicle.ChildCount() - 2);
+        engine::ParticleSystem* effect = effectNode ? effectNode->GetComponent<engine::ParticleSystem>() : nullptr;
+        if (!effect)
+            return false;
+        effect->Play();
+    }
+    Node* baseModel = vehicle.GetChild(0);
+    if (!baseModel)
+        return false;
+    baseModel->SetActive(false);
+    Node* upgraded = upgradedModel.GetAlive();
+    if (!upgraded)
+        return false;
+    upgraded->SetActive(true);
+    Node* root = stackRoot.GetAlive();
+    if (!root)
+        return false;
+    root->SetParent(upgraded, true);
+    root->SetLocalScale(Vector3::One());
+    return true;
+}
+
+void Collector::Levelup() {
+    Wait(kUpgradeSettleSeconds, [this] {
+        if (ApplyUpgradedCollider())
+            if (LevelUp* panel = LevelUp::Get(GetWorld()))
+                panel->isUpgrading = false;
+    });
+}
+
+bool Collector::ApplyUpgradedCollider() {
+    engine::BoxCollider* box = GetNode().GetComponent<engine::BoxCollider>();
+    if (!box)
+        return false;
+    box->SetSize(kUpgradedColliderSize);
+    box->SetCenter(kUpgradedColliderCenter);
+    return true;
+}
+
+// Return from the showcase.
+
+void Collector::carback(bool isdone) {
+    Node* showcase = showcaseNode.GetAlive();
+    Node* rig = Rig();
+    if (!showcase || !rig)
+        return;
+    // As in the finish glide, the rig turns before the vehicle moves inside it in every update.
+    engine::tween::LocalRotate(*rig, rigStartRotation.EulerAngles(), kShowcaseGlideSeconds)
+        .OnComplete([self = engine::Handle<Collector>(this), isdone] {
+            if (Collector* c = self.GetAlive())
+                c->OnBackInPlace(isdone);
+        });
+    engine::tween::Move(*showcase, showcaseStartPosition, kShowcaseGlideSeconds);
+    engine::tween::Rotate(*showcase, showcaseStartRotation.EulerAngles(), kShowcaseGlideSeconds);
+    engine::tween::Move(GetNode(), collectorStartPosition, kShowcaseGlideSeconds);
+}
+
+void Collector::OnBackInPlace(bool isdone) {
+    PlayerMover* mover = Mover();
+    if (!mover)
+        return;
+    mover->SetEnabled(true);
+    FollowCamera* follow = Follow();
+    if (!follow)
+        return;
+    follow->SetEnabled(true);
+    engine::Collider* own = OwnCollider();
+    if (!own)
+        return;
+    own->SetEnabled(true);
+    FloatingJoystick* joystick = Joystick();
+    if (!joystick)
+        return;
+    joystick->inputEnabled = true;
+    Node* finish = finishTrigger.GetAlive();
+    if (!finish || !SetMarker(*finish, 0, engine::Color::White()))
+        return;
+    engine::RigidBody* body = RigBody();
+    if (!body)
+        return;
+    body->SetIsKinematic(false);
+    if (isdone)
+        return;
+    // Back in place the vehicle still stands on the finish point: re-armed at once, it would open the panel again
+    // while the player waits. It re-arms once the vehicle has left it.
+    Wait(kFinishRearmSeconds, [this] { finishRearmPending_ = true; });
 }
 
 // Partners and helpers.

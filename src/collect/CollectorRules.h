@@ -73,6 +73,11 @@ inline constexpr float kDeliveryGroupDelaySeconds = 0.02f;
 /// Makes a won level's counter unreachable, so that later unloadings in the same level never win again.
 inline constexpr int kDeliveredAfterWin = -10000;
 
+/// Loose items below this height have fallen off the level.
+inline constexpr float kLowestReachable = -1.0f;
+/// The part of the rule set's arc height that the flight into a slot keeps for its arc over the vehicle.
+inline constexpr float kLiftArcShare = 0.25f;
+
 inline constexpr float kAttractRadius = 1.0f;
 inline constexpr float kAttractSmoothSeconds = 0.05f;
 inline constexpr float kAttractRemoveDistance = 0.4f;

@@ -21,6 +21,9 @@ bool PlayrCollisionEvent::ReleasePile(engine::Node& pile) {
     if (!holder)
         return false;
     holder->ReleaseBodies();
+    TrackReleased(holder->bodiesRoot.GetAlive());
+    if (holder->variant == 2)
+        TrackReleased(holder->extraBodiesRoot.GetAlive());
     return true;
 }
 

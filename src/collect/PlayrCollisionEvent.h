@@ -4,8 +4,8 @@
 
 namespace game {
 
-/// The first rule set's collector: works with MoveCircle, MovePlayer, CameraFollow, addMoney and jiekai piles.
-/// It has no return from the showcase; the upgrade panel drives the second rule set's collector.
+/// The first rule set's collector: works with MoveCircle, MovePlayer, CameraFollow, addMoney and jiekai piles. In
+/// the classic mode the upgrade panel buys its upgrade and returns it from the showcase, as for the second set.
 class PlayrCollisionEvent final : public Collector {
 public:
     PlayrCollisionEvent();

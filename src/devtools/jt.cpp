@@ -45,7 +45,8 @@ std::filesystem::path jt::ScreenshotFolder(const std::filesystem::path& dataPath
 
 void jt::Update() {
     engine::World& world = GetWorld();
-    if (!world.GetInput().GetKeyDown(engine::KeyCode::P))
+    // A player's P must not freeze the shipped game.
+    if (!world.Platform().developerTools || !world.GetInput().GetKeyDown(engine::KeyCode::P))
         return;
     world.GetTime().timeScale = 0.0f;
 

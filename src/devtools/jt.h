@@ -10,7 +10,8 @@ namespace devtools {
 /// Developer hotkey: pressing P freezes the game's time (time scale 0, never set back here) and saves a screenshot
 /// at screen resolution into a folder named after the product and the screen size, below the data folder, e.g.
 /// ~/.local/share/cargorun/screenshots/cargorun_1080x1920/1080x1920_<guid>.png. It logs one line per capture.
-/// No fields; it may sit on any node.
+/// No fields; it may sit on any node. It answers only when the platform's developer tools are on (--dev-tools, or
+/// a developer build).
 class jt final : public engine::Component {
 public:
     /// Width and height in pixels with the size separator between them ("1080x1920").

@@ -3,6 +3,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenEngine.h"
+#include "progress/LevelController.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
 #include "ui/CoinTweenPanel.h"
@@ -72,7 +73,10 @@ void CoinController::OnNextLevelWaitDone() {
     engine::World& world = GetWorld();
     if (!Win::Close(world))
         return;
-    N_LevelController* loader = N_LevelController::instance.GetAlive();
+    // The classic mode holds only the first rule set's loader; it advances the same way.
+    LevelLoader* loader = N_LevelController::instance.GetAlive();
+    if (!loader)
+        loader = LevelController::instance.GetAlive();
     if (!loader || !loader->LoadNextLevel())
         return;
     if (Win* win = Win::Get(world))

@@ -22,7 +22,8 @@ public:
 
     /// Stores the balance, then shows it. False when the text element is missing (the balance is stored).
     bool SaveAndShowCoins();
-    /// After one second: hides the won panel, advances the second rule set's level, re-enables the won button.
+    /// After one second: hides the won panel, advances the level (the second rule set's loader, else the first's),
+    /// re-enables the won button.
     void NextLevel();
 
 protected:

@@ -4,8 +4,8 @@
 
 namespace game {
 
-/// The first rule set's level loader. Each load also puts the upgrade offer back; the failed panel's retry
-/// restarts it. It never stores the level number.
+/// The first rule set's level loader, the classic mode's. The failed panel's retry restarts it; after a win it
+/// advances under a level key of its own, apart from the main game's.
 class LevelController final : public LevelLoader {
 public:
     static inline engine::Handle<LevelController> instance;

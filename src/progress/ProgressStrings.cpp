@@ -4,16 +4,21 @@
 
 namespace game::progress_strings {
 
-std::string LevelKey() {
-    return CR_OBFUSCATE("cargorun.level");
+std::string LevelKey(RuleSet rules) {
+    // The main game's key predates the classic mode; stored progress keeps it.
+    return rules == RuleSet::Second ? CR_OBFUSCATE("cargorun.level") : CR_OBFUSCATE("cargorun.classic.level");
+}
+
+std::string UpgradeKey() {
+    return CR_OBFUSCATE("cargorun.upgrade");
 }
 
 std::string CoinKey() {
     return CR_OBFUSCATE("cargorun.coins");
 }
 
-std::string LevelResourceFolder() {
-    return CR_OBFUSCATE("levels/");
+std::string LevelResourceFolder(RuleSet rules) {
+    return rules == RuleSet::First ? CR_OBFUSCATE("classic/") : CR_OBFUSCATE("levels/");
 }
 
 std::string LevelResourceStem() {

@@ -19,7 +19,8 @@ void RegisterLoader(const char* name) {
         .Field("level", &T::level)
         .Field("levelRoot", &T::levelRoot)
         .Field("levelLabel", &T::levelLabel)
-        .Field("levelCount", &T::levelCount);
+        .Field("levelCount", &T::levelCount)
+        .Field("timerLabel", &T::timerLabel);
 }
 
 template <class T>
@@ -34,7 +35,9 @@ void RegisterMoneyBurst(const char* name) {
 void RegisterProgressTypes() {
     RegisterLoader<LevelController>("LevelController");
     RegisterLoader<N_LevelController>("N_LevelController");
-    engine::RegisterComponent<LevelData>("LevelData").Field("playerNode", &LevelData::playerNode);
+    engine::RegisterComponent<LevelData>("LevelData")
+        .Field("playerNode", &LevelData::playerNode)
+        .Field("timeLimitSeconds", &LevelData::timeLimitSeconds);
     engine::RegisterComponent<N_LevelData>("N_LevelData").Field("playerNode", &N_LevelData::playerNode);
     engine::RegisterComponent<CoinController>("CoinController")
         .Field("coins", &CoinController::coins)

@@ -1,7 +1,10 @@
 #include "ui/Fail.h"
 
+#include "engine/canvas/Text.h"
 #include "progress/LevelController.h"
+#include "progress/N_LevelController.h"
 #include "ui/UIManager.h"
+#include "ui/UiStrings.h"
 
 namespace game {
 
@@ -24,12 +27,25 @@ void Fail::BindButtonEvent() {
 }
 
 void Fail::OnRetryClick() {
-    LevelController* loader = LevelController::instance.GetAlive();
+    LevelLoader* loader = LevelController::instance.GetAlive();
+    if (!loader)
+        loader = N_LevelController::instance.GetAlive();
     if (!loader)
         return;
     if (!loader->Restart())
         return;
     Hide();
+}
+
+} // namespace game
+
+namespace game {
+
+void Fail::ShowResult(int delivered, int target) {
+    engine::Node* line = FindBelow(ui_strings::ResultLineName());
+    engine::Text* text = line ? line->GetComponent<engine::Text>() : nullptr;
+    if (text)
+        text->text = ui_strings::FailResultText(delivered, target);
 }
 
 } // namespace game

@@ -1,15 +1,22 @@
 #include "ui/LevelUp.h"
 
+#include "engine/canvas/Text.h"
 #include "engine/scene/World.h"
 #include "progress/CoinController.h"
+#include "progress/LevelController.h"
 #include "progress/LevelData.h"
 #include "progress/N_LevelController.h"
+#include "progress/ProgressStrings.h"
 #include "ui/IUpgradeCollector.h"
 #include "ui/UIManager.h"
+#include "ui/UiStrings.h"
 
 namespace game {
 
 namespace {
+/// A button that cannot buy shows in this grey rather than a tint of its own colour.
+constexpr engine::Color kUnavailableColor{0.62f, 0.64f, 0.7f, 1.0f};
+
 // Children of the offer node.
 constexpr int kBoughtMarkerHolder = 1;
 constexpr int kBuyOffer = 2;
@@ -78,7 +85,50 @@ bool LevelUp::Refresh() {
     if (!offerImage || upgradeSprites.empty())
         return false;
     offerImage->sprite = upgradeSprites[0];
+    // What was paid for once stays bought: the offer shows as owned instead of for sale.
+    if (UpgradeOwned() &&
+        (!SetChildActive(offer, kOfferBadge, false) || !SetChildActive(offer->GetChild(kBoughtMarkerHolder), 0, true) ||
+         !SetChildActive(offer, kBuyOffer, false)))
+        return false;
+    ShowBuyState();
     return true;
+}
+
+bool LevelUp::UpgradeOwned() const {
+    return GetWorld().GetStore().GetInt(progress_strings::UpgradeKey(), 0) != 0;
+}
+
+void LevelUp::LShow() {
+    LevelUpComponents::LShow();
+    ShowBuyState();
+}
+
+void LevelUp::ShowBuyState() {
+    engine::Button* buy = buyButton.GetAlive();
+    if (!buy)
+        return;
+    const engine::Node* offer = upgradeRoot.GetAlive();
+    const engine::Node* buyOffer = offer ? offer->GetChild(kBuyOffer) : nullptr;
+    const bool onOffer = buyOffer && buyOffer->ActiveSelf();
+    const CoinController* wallet = CoinController::instance.GetAlive();
+    const int missing = wallet ? kPrice - wallet->coins : kPrice;
+    // Greyed (not interactable) unless a press would buy.
+    buy->interactable = onOffer && missing <= 0;
+    if (engine::Graphic* graphic = buy->targetGraphic.GetAlive()) {
+        if (!buyColorKept_) {
+            buyColor_ = graphic->color;
+            buyColorKept_ = true;
+        }
+        graphic->color = buy->interactable ? buyColor_ : kUnavailableColor;
+    }
+    engine::Text* label = buy->GetNode().GetComponentInChildren<engine::Text>();
+    if (!label)
+        return;
+    std::string text = !onOffer      ? ui_strings::BuyOwnedLabel()
+                       : missing > 0 ? ui_strings::BuyMissingLabel(missing)
+                                     : ui_strings::BuyLabel();
+    if (label->text != text)
+        label->text = std::move(text);
 }
 
 void LevelUp::OnBuyClick() {
@@ -90,12 +140,15 @@ void LevelUp::OnBuyClick() {
     if (!buyOffer || !buyOffer->ActiveSelf())
         return;
     upgradeBought = true;
+    // Ownership is stored before the price is taken: a run cut short in between leaves the player the richer.
+    GetWorld().GetStore().SetInt(progress_strings::UpgradeKey(), 1);
     wallet->coins -= kPrice;
     if (!wallet->SaveAndShowCoins())
         return;
     if (!SetChildActive(offer, kOfferBadge, false) || !SetChildActive(offer->GetChild(kBoughtMarkerHolder), 0, true) ||
         !SetChildActive(offer, kBuyOffer, false))
         return;
+    ShowBuyState();
     IUpgradeCollector* collector = FindCollector();
     if (!collector)
         return;
@@ -114,7 +167,9 @@ void LevelUp::OnContinueClick() {
 }
 
 IUpgradeCollector* LevelUp::FindCollector() const {
-    N_LevelController* loader = N_LevelController::instance.GetAlive();
+    const LevelLoader* loader = N_LevelController::instance.GetAlive();
+    if (!loader)
+        loader = LevelController::instance.GetAlive();
     engine::Node* content = loader ? loader->levelRoot.GetAlive() : nullptr;
     LevelData* data = content ? content->GetComponent<LevelData>() : nullptr;
     engine::Node* player = data ? data->playerNode.GetAlive() : nullptr;

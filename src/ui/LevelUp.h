@@ -14,8 +14,9 @@ namespace game {
 
 class IUpgradeCollector;
 
-/// The upgrade offer shown at the finish showcase: 200 coins buy a bigger vehicle for the second rule set's
-/// collector; continuing lets the vehicle glide back into play.
+/// The upgrade offer shown at the finish showcase: 200 coins buy a bigger vehicle for the current level's collector,
+/// and the player keeps it on later levels and in later runs; continuing lets the vehicle glide back into play. The
+/// buy button is greyed with the missing amount while the balance is short, and says so once the upgrade is owned.
 class LevelUp final : public LevelUpComponents {
 public:
     static constexpr int kPrice = 200;
@@ -32,21 +33,33 @@ public:
     engine::Handle<engine::Button> buyButton;
     engine::Handle<engine::Button> continueButton;
 
-    /// Puts the offer back after a level load. False when it stopped at a missing element.
+    /// Puts the offer back after a level load (shown as owned once bought). False when it stopped at a missing
+    /// element.
     bool Refresh();
     void OnBuyClick();
     void OnContinueClick();
 
     bool UpgradeBought() const { return upgradeBought; }
+    /// Whether the player owns the upgrade (a stored setting).
+    bool UpgradeOwned() const;
+    /// Sets the buy button's label and whether it takes presses from the offer and the balance.
+    void ShowBuyState();
 
 protected:
     void Awake() override;
+    void LShow() override;
+    /// The balance can change while the panel shows (coins still flying in).
+    void Update() override { ShowBuyState(); }
 
 private:
-    /// The second rule set's collector of the current level content, or nullptr.
+    /// The collector of the current level content (the second rule set's loader first, else the first's), or
+    /// nullptr.
     IUpgradeCollector* FindCollector() const;
 
     bool upgradeBought = false;
+    /// The buy button's own colour, kept while it shows grey.
+    engine::Color buyColor_;
+    bool buyColorKept_ = false;
 };
 
 } // namespace game

@@ -20,4 +20,32 @@ std::string LevelUpStatusImageName() {
     return CR_OBFUSCATE("StatusImage");
 }
 
+std::string ResultLineName() {
+    return CR_OBFUSCATE("Subtitle");
+}
+
+std::string WinResultText(int delivered, int left) {
+    if (left <= 0)
+        return CR_OBFUSCATE("All ") + std::to_string(delivered) + CR_OBFUSCATE(" items delivered!");
+    return std::to_string(delivered) + CR_OBFUSCATE(" delivered, ") + std::to_string(left) +
+           CR_OBFUSCATE(" left behind");
+}
+
+std::string FailResultText(int delivered, int target) {
+    return CR_OBFUSCATE("Out of time: ") + std::to_string(delivered) + CR_OBFUSCATE(" of ") + std::to_string(target) +
+           CR_OBFUSCATE(" delivered");
+}
+
+std::string BuyLabel() {
+    return CR_OBFUSCATE("BUY");
+}
+
+std::string BuyMissingLabel(int missing) {
+    return CR_OBFUSCATE("NEED ") + std::to_string(missing);
+}
+
+std::string BuyOwnedLabel() {
+    return CR_OBFUSCATE("OWNED");
+}
+
 } // namespace game::ui_strings

@@ -1,7 +1,9 @@
 #include "ui/Win.h"
 
+#include "engine/canvas/Text.h"
 #include "progress/CoinController.h"
 #include "ui/UIManager.h"
+#include "ui/UiStrings.h"
 
 namespace game {
 
@@ -33,6 +35,13 @@ void Win::BindButtonEvent() {
 void Win::SetNextEnabled(bool enabled) {
     if (engine::Button* button = nextButton.GetAlive())
         button->interactable = enabled;
+}
+
+void Win::ShowResult(int delivered, int left) {
+    engine::Node* line = FindBelow(ui_strings::ResultLineName());
+    engine::Text* text = line ? line->GetComponent<engine::Text>() : nullptr;
+    if (text)
+        text->text = ui_strings::WinResultText(delivered, left);
 }
 
 void Win::OnNextClick() {

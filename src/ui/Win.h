@@ -20,6 +20,8 @@ public:
 
     void SetNextEnabled(bool enabled);
     void OnNextClick();
+    /// Says what the run delivered and what it left behind on the panel's result line, when it has one.
+    void ShowResult(int delivered, int left);
 
 protected:
     /// Binds, then starts hidden.

@@ -36,6 +36,8 @@ TEST(CommandLine, HelpAndVersionExitZero) {
     const Outcome help = RunCargorun("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("Usage: cargorun"), std::string::npos);
+    for (const char* flag : {"--dev-tools", "--levels N", "--level-frames N"})
+        EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     const Outcome version = RunCargorun("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find("cargorun "), std::string::npos);
@@ -119,7 +121,8 @@ TEST_P(ShippedScene, RunsHeadless) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ShippedScene,
-                         ::testing::Values(SceneRun{"slice", 60}, SceneRun{"shooter", 300}, SceneRun{"deform", 300}),
+                         ::testing::Values(SceneRun{"classic", 300}, SceneRun{"slice", 60}, SceneRun{"shooter", 300},
+                                           SceneRun{"deform", 300}),
                          [](const ::testing::TestParamInfo<SceneRun>& run) { return std::string(run.param.scene); });
 
 TEST(CommandLine, ComponentReferenceInDocsMatchesTheRegistry) {

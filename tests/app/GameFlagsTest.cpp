@@ -79,8 +79,8 @@ TEST_F(GameFlags, LevelStartsTheMainGameAtThatLevel) {
         int level;
         const char* content;
     };
-    // Three level resources: the fourth level plays the first again, under its own number.
-    for (const Case c : {Case{3, "Level3"}, Case{4, "Level1"}, Case{2, "Level2"}}) {
+    // Twelve level resources: the thirteenth level plays the first again, under its own number.
+    for (const Case c : {Case{3, "Level3"}, Case{13, "Level1"}, Case{12, "Level12"}}) {
         SCOPED_TRACE(c.level);
         const Json state = RunAndDump("--level " + std::to_string(c.level), 2);
         ASSERT_FALSE(state.is_null());
@@ -101,6 +101,31 @@ TEST_F(GameFlags, AutoplayEarnsCoinsAndWins) {
     ASSERT_NE(wallet, nullptr);
     EXPECT_GT((*wallet)["coins"].get<int>(), 0);
     EXPECT_NE(output_.find("autoplay: level won"), std::string::npos) << output_;
+}
+
+TEST_F(GameFlags, AutoplayLevelsReportsEachWonLevelAndFailsALevelOverItsBudget) {
+    ASSERT_EQ(Run("--headless --autoplay --levels 2"), 0) << output_;
+    for (const char* line :
+         {"level 1 won: 30 items delivered, 30 coins, ", "level 2 won: ", "autoplay: 2 of 2 levels won in "})
+        EXPECT_NE(output_.find(line), std::string::npos) << line << "\n" << output_;
+
+    EXPECT_EQ(Run("--headless --autoplay --levels 2 --level-frames 60"), 1) << output_;
+    EXPECT_NE(output_.find(" not won within 60 frames"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("autoplay: 0 of 2 levels won"), std::string::npos) << output_;
+}
+
+TEST_F(GameFlags, TheUpgradeBoughtInOneRunIsOnTheTruckOfTheNextRun) {
+    // 200 coins take four levels of saving; the autoplay buys on the fifth.
+    ASSERT_EQ(Run("--headless --autoplay --levels 5"), 0) << output_;
+    ASSERT_NE(output_.find("after buying the upgrade"), std::string::npos) << output_;
+    const Json state = RunAndDump("", 2);
+    ASSERT_FALSE(state.is_null());
+    const Json* big = FindNode(state, "BigBody");
+    const Json* small = FindNode(state, "Body");
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(big->value("active", true)) << "the new run's truck is the bigger one";
+    EXPECT_FALSE(small->value("active", true));
 }
 
 TEST_F(GameFlags, AutoplayCannotBeCombinedWithAReplay) {

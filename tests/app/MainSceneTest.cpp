@@ -10,6 +10,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "player/FloatingJoystick.h"
 #include "progress/LevelData.h"
@@ -115,14 +116,14 @@ TEST_F(ContentFiles, EveryLevelTheMainSceneCyclesThroughCanBeWon) {
     ASSERT_NE(loader, nullptr) << "the main scene plays the second rule set";
     const int levelCount = loader->levelCount;
     const std::vector<std::string> resources = ContentNames("resources");
-    const std::string folder = game::progress_strings::LevelResourceFolder();
+    const std::string folder = game::progress_strings::LevelResourceFolder(game::RuleSet::Second);
     EXPECT_EQ(levelCount, std::count_if(resources.begin(), resources.end(),
                                         [&](const std::string& n) { return n.rfind(folder, 0) == 0; }))
         << "every level resource is played, none is missing";
 
     const game::CollectorTags& tags = game::CollectTags::SecondSet();
     for (int index = 1; index <= levelCount; ++index) {
-        const std::string name = game::LevelLoader::ResourceName(index);
+        const std::string name = game::LevelLoader::ResourceName(index, game::RuleSet::Second);
         SCOPED_TRACE(name);
         TestWorld level;
         const engine::LoadResult copy = engine::SceneLoader::InstantiateTemplate(level.world(), name);
@@ -256,6 +257,47 @@ TEST_F(MainSceneRun, AutoplayBuysTheUpgradeAtTheFinishAndDrivesOn) {
 
     StepUntil([&] { return truck->CarriedCount() > 0; }, 600);
     EXPECT_GT(truck->CarriedCount(), 0) << "back to collecting with the bigger truck";
+}
+
+} // namespace
+
+namespace {
+
+/// Released bodies are pushed aside by the truck: driving straight through a pile of level 2, no released body (the
+/// pallet above all) is ever inside the truck's body.
+TEST_F(MainSceneRun, ReleasedPilesNeverPassThroughTheTruck) {
+    tw.store().SetInt(game::progress_strings::LevelKey(), 2);
+    ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), "main").ok);
+    ASSERT_EQ(LevelContent()->Name(), "Level2");
+    game::Collector* truck = Truck();
+    ASSERT_NE(truck, nullptr);
+    // Three units short of the pile, heading for it; the joystick's up is the camera's forward, +z.
+    Node& rig = *truck->GetNode().Parent();
+    const engine::Vector3 pile = LevelContent()->Find("Pile North")->Position();
+    rig.SetPosition({pile.x, rig.Position().y, pile.z - 3.0f});
+    tw.Step();
+    tw.SetPointer({540.0f, 768.0f}, true);
+    tw.Step();
+    tw.SetPointer({540.0f, 1068.0f}, true);
+
+    // The truck's body in the collector node's space, from the wheels to the cab roof.
+    const engine::Bounds inside(engine::Vector3(0.0f, 0.275f, -0.55f), engine::Vector3(0.9f, 1.15f, 2.3f));
+    int released = 0, intrusions = 0;
+    std::string first;
+    for (int frame = 0; frame < 150; ++frame) {
+        tw.Step();
+        const Node& vehicle = truck->GetNode();
+        for (engine::RigidBody* body : tw.world().FindComponents<engine::RigidBody>()) {
+            if (body->IsKinematic() || &body->GetNode() == vehicle.Parent() || !body->GetNode().ActiveInHierarchy())
+                continue;
+            ++released;
+            if (inside.Contains(vehicle.InverseTransformPoint(body->GetNode().Position())) && intrusions++ == 0)
+                first = body->GetNode().Name() + " at frame " + std::to_string(frame);
+        }
+    }
+    EXPECT_GT(rig.Position().z, pile.z + 1.0f) << "the truck drove through the pile";
+    EXPECT_GT(released, 0) << "the pile was released";
+    EXPECT_EQ(intrusions, 0) << "first: " << first;
 }
 
 } // namespace

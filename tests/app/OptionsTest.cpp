@@ -33,6 +33,14 @@ TEST(Options, ReadsValuesInBothGnuForms) {
     EXPECT_EQ(p.options.seed, 7u);
 }
 
+TEST(Options, AutoplayCanPlayACountOfLevelsWithAFrameBudget) {
+    const Parsed p = Parse({"--autoplay", "--levels", "24", "--level-frames=9000", "--dev-tools"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.levels, 24);
+    EXPECT_EQ(p.options.levelFrames, 9000);
+    EXPECT_TRUE(p.options.devTools);
+}
+
 TEST(Options, ValidateTakesFiles) {
     const Parsed p = Parse({"validate", "a.json", "b.json"});
     ASSERT_TRUE(p.ok) << p.error;
@@ -57,6 +65,10 @@ TEST(Options, RefusesBadUsageWithAMessage) {
         {{"validate"}, "needs at least one FILE"},
         {{"stray"}, "unexpected argument"},
         {{"--record", "a", "--replay", "b"}, "cannot be combined"},
+        {{"--levels", "3"}, "--levels needs --autoplay"},
+        {{"--autoplay", "--levels", "0"}, "invalid count"},
+        {{"--autoplay", "--level-frames", "100"}, "--level-frames needs --levels"},
+        {{"--dev-tools=1"}, "doesn't allow an argument"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -199,6 +199,57 @@ TEST_P(CollectorDelivery, ItemsStillFlyingToTheirSlotsAreUnloadedToo) {
     EXPECT_EQ(C().CarriedCount(), 1);
 }
 
+TEST_P(CollectorDelivery, AnItemPickedUpDuringTheUnloadingDoesNotLockTheJoystick) {
+    BuildRun(4);
+    PickRange(0, 3);
+    Touch("Delivery");
+    tw.Step(3);
+    ASSERT_FALSE(Joystick().inputEnabled) << "still unloading";
+    Touch("Item3");
+    ASSERT_EQ(C().CarriedCount(), 1) << "picked up on the way past";
+    Park();
+    tw.StepSeconds(1.0f);
+    EXPECT_EQ(Coins(), 3);
+    EXPECT_TRUE(Joystick().inputEnabled) << "control comes back although the stack is not empty";
+    EXPECT_EQ(Stack().ChildCount(), 1);
+    EXPECT_EQ(C().CarriedCount(), 1);
+    Deliver();
+    EXPECT_EQ(Coins(), 4) << "and it goes with the next delivery";
+    EXPECT_TRUE(Joystick().inputEnabled);
+}
+
+TEST_P(CollectorDelivery, AnItemStillInItsPauseAtTheDeliveryGoesWithTheNextOne) {
+    BuildRun(3);
+    PickRange(0, 2);
+    Touch("Item2");
+    Touch("Delivery"); // 0.02 s into the item's 0.05 s pause
+    Park();
+    tw.StepSeconds(1.0f);
+    EXPECT_EQ(Coins(), 2);
+    EXPECT_TRUE(Joystick().inputEnabled);
+    EXPECT_EQ(C().CarriedCount(), 1) << "still carried, so a delivery point takes it";
+    Deliver();
+    EXPECT_EQ(Coins(), 3);
+    EXPECT_EQ(Stack().ChildCount(), 0);
+}
+
+TEST_P(CollectorDelivery, TheWonPanelSaysHowManyItemsAreLeftBehind) {
+    BuildRun(6, 3);
+    PickRange(0, 4);
+    Touch("Item4"); // still in its pause at the delivery: carried, not delivered
+    Deliver();
+    ASSERT_TRUE(WonPanel().isShowIng);
+    EXPECT_EQ(TextAt("Canvas/WinPanel/Subtitle"), "4 delivered, 2 left behind");
+}
+
+TEST_P(CollectorDelivery, TheWonPanelSaysSoWhenEveryItemWasDelivered) {
+    BuildRun(3, 3);
+    PickRange(0, 3);
+    Deliver();
+    ASSERT_TRUE(WonPanel().isShowIng);
+    EXPECT_EQ(TextAt("Canvas/WinPanel/Subtitle"), "All 3 items delivered!");
+}
+
 TEST_P(CollectorDelivery, ConsumableAndViewTriggersNeedNoLoad) {
     Build({.nodes = Marker("Snack", Tags().consumable, {-12.0f, 0.0f, 0.0f}) +
                     Marker("Close", Tags().closeView, {-14.0f, 0.0f, 0.0f}) +

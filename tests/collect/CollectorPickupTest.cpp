@@ -68,23 +68,33 @@ TEST_P(CollectorPickup, PausesThenFliesIntoItsSlotWithoutPhysics) {
     EXPECT_EQ(C().CarriedCount(), 3);
 }
 
-TEST_P(CollectorPickup, FliesAlongAnArcOfTheRuleSetsHeight) {
-    Build({.nodes = Row("Item", 1)});
+TEST_P(CollectorPickup, RisesClearOfTheCabBeforeItDropsIntoItsSlot) {
+    // A cab between the scoop, where items are picked, and slot 0 on the vehicle's back.
+    const float pickZ = 0.3f, slotZ = Set().Rules().grid.originZ;
+    const float cabDepth = std::abs(slotZ - pickZ) * 0.4f, cabTop = 0.6f;
+    const std::string cab = R"({"name": "Cab", "position": [0, 0.3, )" + std::to_string((slotZ - pickZ) * 0.5f) +
+                            R"(], "scale": [0.6, 0.6, )" + std::to_string(cabDepth) +
+                            R"(], "components": [{"type": "MeshFilter", "mesh": "builtin:cube"},
+                                {"type": "MeshRenderer", "materials": [{"name": "paint"}]}]})";
+    Build({.nodes = Row("Item", 1), .model = cab});
     Touch("Item0");
     tw.Step(2);
     engine::Node& item = *Stack().GetChild(0);
-    // The item lies on the ground and its slot is on the stack root's floor: the arc's top is height / 2 above both.
-    // (The pick-up shake, which ends in the same update, may leave a trace of its last swing.)
-    ASSERT_NEAR(item.LocalPosition().y, 0.0f, 1e-3f);
-    ASSERT_NEAR(C().StackSlot(0).y, 0.0f, 1e-5f);
+    const engine::Bounds cabBox =
+        CollectorNode().Find("Model/Cab")->GetComponent<engine::MeshRenderer>()->WorldBounds();
+    ASSERT_NEAR(cabBox.Max().y, cabTop, 1e-4f);
     tw.SetFrameSeconds(0.002f);
-    float top = 0.0f;
+    int overCab = 0;
     for (int frame = 0; frame < 300; ++frame) {
         tw.Step();
-        top = std::max(top, item.LocalPosition().y);
+        const Vector3 at = item.Position();
+        if (at.x < cabBox.Min().x || at.x > cabBox.Max().x || at.z < cabBox.Min().z || at.z > cabBox.Max().z)
+            continue;
+        ++overCab;
+        ASSERT_GT(at.y, cabTop) << "inside the cab at frame " << frame << ", z " << at.z;
     }
-    EXPECT_NEAR(top, Set().Rules().flightArcHeight * 0.5f, 0.01f * Set().Rules().flightArcHeight);
-    EXPECT_TRUE(item.LocalPosition() == C().StackSlot(0));
+    EXPECT_GT(overCab, 0) << "the flight crosses the cab";
+    EXPECT_TRUE(item.LocalPosition() == C().StackSlot(0)) << "and ends in its slot";
 }
 
 TEST_P(CollectorPickup, FillsTheGridLayerByLayer) {

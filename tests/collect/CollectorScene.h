@@ -75,6 +75,10 @@ protected:
         int storedCoins = 0;
         /// Further nodes of the level (JSON objects, each starting with a comma).
         std::string nodes;
+        /// Children of the vehicle's base model (JSON objects, comma-separated).
+        std::string model = {};
+        /// The level's time limit (0: none).
+        float timeLimitSeconds = 0.0f;
     };
 
     /// Writes the level, loads the scene and runs the first frame.
@@ -93,16 +97,17 @@ protected:
                     {"type": ")" +
             Set().mover + R"("}, {"type": ")" + Set().follow + R"("}],
                  "children": [
-                    {"name": "Model"},
+                    {"name": "Model", "children": [)" +
+            level.model + R"(]},
                     {"name": "CargoBox", "components": [{"type": "MeshFilter", "mesh": "builtin:cube"},
                         {"type": "MeshRenderer", "materials": [{"name": "glow", "color": [1, 1, 1, 0]}]}]},
                     {"name": "Upgraded", "active": false},
                     {"name": "UpgradeFx", "components": [{"type": "ParticleSystem"}]}]}]})";
-        assets.WriteResource(progress_strings::LevelResourceFolder() + progress_strings::LevelResourceStem() + "1",
-                             R"({"nodes": [{"name": "Level", "components": [{"type": "LevelData", "playerNode": ")" +
-                                 collectorPath + R"("}], "children": [)" + rig +
-                                 R"(, {"name": "Burst", "components": [{"type": "ParticleSystem"}]})" + level.nodes +
-                                 "]}]}");
+        assets.WriteResource(
+            LevelLoader::ResourceName(1, Set().rules),
+            R"({"nodes": [{"name": "Level", "components": [{"type": "LevelData", "playerNode": ")" + collectorPath +
+                R"(", "timeLimitSeconds": )" + std::to_string(level.timeLimitSeconds) + R"(}], "children": [)" + rig +
+                R"(, {"name": "Burst", "components": [{"type": "ParticleSystem"}]})" + level.nodes + "]}]}");
         MainModeSceneParts parts;
         parts.LevelCount(1).ExtraNodes(
             R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0],

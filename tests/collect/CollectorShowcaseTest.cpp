@@ -89,7 +89,7 @@ TEST_P(CollectorShowcase, WithoutAShowcaseNodeTheVehicleStaysStopped) {
 INSTANTIATE_TEST_SUITE_P(BothRuleSets, CollectorShowcase, ::testing::Values(&kFirstCollector, &kSecondCollector),
                          testing::CollectorSetName);
 
-/// The upgrade and the return exist only in the second rule set.
+/// The upgrade and the return: the second rule set's own, and the classic mode's first set plays them the same way.
 class SecondCollectorShowcase : public CollectorShowcase {};
 
 TEST_P(SecondCollectorShowcase, TheUpgradeSwapsTheModelAndEnlargesTheTriggerOnItsTimeline) {
@@ -142,7 +142,7 @@ TEST_P(SecondCollectorShowcase, TheUpgradeSwapsTheModelAndEnlargesTheTriggerOnIt
     EXPECT_TRUE(CollectorNode().Position() == Set().Rules().collectorShowcasePosition) << "no return was started";
 }
 
-TEST_P(SecondCollectorShowcase, ContinueWithoutAPurchaseGlidesBackAndReArmsTheFinishAfterFiveSeconds) {
+TEST_P(SecondCollectorShowcase, ContinueWithoutAPurchaseGlidesBackAndReArmsTheFinishOnceTheVehicleHasLeftIt) {
     BuildFinish();
     const Vector3 showcaseStart = ShowcaseNode().Position();
     const Quaternion showcaseTurn = ShowcaseNode().Rotation();
@@ -163,14 +163,31 @@ TEST_P(SecondCollectorShowcase, ContinueWithoutAPurchaseGlidesBackAndReArmsTheFi
     ExpectInPlay();
     EXPECT_FALSE(FinishCollider().Enabled());
 
-    tw.StepSeconds(4.8f);
+    // Back in place the vehicle stands on the finish point: waiting there never reopens the panel.
+    tw.StepSeconds(20.0f);
     EXPECT_FALSE(FinishCollider().Enabled());
     EXPECT_TRUE(Joystick().inputEnabled);
-    tw.StepSeconds(0.3f);
-    EXPECT_FALSE(Joystick().inputEnabled) << "the re-armed finish starts the showcase again";
-    EXPECT_FALSE(FinishCollider().Enabled());
+    EXPECT_FALSE(Panel().isShowIng);
+
+    Park();
+    tw.Step();
+    EXPECT_TRUE(FinishCollider().Enabled()) << "re-armed once the vehicle has left it";
+    Touch("Finish");
+    EXPECT_FALSE(Joystick().inputEnabled) << "driving onto it again starts the showcase again";
     tw.StepSeconds(1.1f);
     EXPECT_TRUE(Panel().isShowIng);
+}
+
+TEST_P(SecondCollectorShowcase, LeavingTheFinishDuringTheWaitReArmsItAfterFiveSeconds) {
+    BuildFinish();
+    EnterShowcase();
+    PressContinue();
+    tw.StepSeconds(1.1f);
+    Park();
+    tw.StepSeconds(4.6f);
+    EXPECT_FALSE(FinishCollider().Enabled());
+    tw.StepSeconds(0.5f);
+    EXPECT_TRUE(FinishCollider().Enabled());
 }
 
 TEST_P(SecondCollectorShowcase, ContinueAfterAPurchaseLeavesTheFinishOffForTheLevel) {
@@ -191,7 +208,7 @@ TEST_P(SecondCollectorShowcase, ContinueAfterAPurchaseLeavesTheFinishOffForTheLe
     EXPECT_FALSE(CollectorNode().Find("Model")->ActiveSelf()) << "the upgrade lasts for the level";
 }
 
-INSTANTIATE_TEST_SUITE_P(Second, SecondCollectorShowcase, ::testing::Values(&kSecondCollector),
+INSTANTIATE_TEST_SUITE_P(BothRuleSets, SecondCollectorShowcase, ::testing::Values(&kFirstCollector, &kSecondCollector),
                          testing::CollectorSetName);
 
 } // namespace

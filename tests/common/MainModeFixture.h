@@ -7,6 +7,7 @@
 #include "engine/tween/TweenEngine.h"
 #include "player/PlayerStrings.h"
 #include "progress/GameTypes.h"
+#include "progress/LevelLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,17 @@ protected:
         assets.WriteSprite("ui/upgrade");
     }
 
-    /// Writes level templates 1..count; content i is named "Content<i>" and its player node carries
-    /// `playerComponents` (a JSON array).
+    /// Writes level templates 1..count for both rule sets' loaders; content i is named "Content<i>" and its player
+    /// node carries `playerComponents` (a JSON array).
     void WriteLevels(int count, const std::string& playerComponents = "[]") {
         for (int i = 1; i <= count; ++i) {
             const std::string name = "Content" + std::to_string(i);
-            assets.WriteResource("levels/Level" + std::to_string(i),
-                                 R"({"nodes": [{"name": ")" + name +
-                                     R"(", "components": [{"type": "LevelData", "playerNode": ")" + name +
-                                     R"(/Player"}], "children": [{"name": "Player", "components": )" +
-                                     playerComponents + "}]}]}");
+            for (const RuleSet rules : {RuleSet::First, RuleSet::Second})
+                assets.WriteResource(LevelLoader::ResourceName(i, rules),
+                                     R"({"nodes": [{"name": ")" + name +
+                                         R"(", "components": [{"type": "LevelData", "playerNode": ")" + name +
+                                         R"(/Player"}], "children": [{"name": "Player", "components": )" +
+                                         playerComponents + "}]}]}");
         }
     }
 
@@ -82,9 +84,11 @@ protected:
                {"name": "Main", "components": [{"type": "RectTransform"}, {"type": "MainPanel"}],
                 "children": [{"name": "m0"}, {"name": "m1"}, {"name": "m2"}, {"name": "StartHint"}]},
                {"name": "WinPanel", "components": [{"type": "Win"}],
-                "children": [{"name": "NextButton", "components": [{"type": "Button"}]}]},
+                "children": [{"name": "NextButton", "components": [{"type": "Button"}]},
+                             {"name": "Subtitle", "components": [{"type": "Text"}]}]},
                {"name": "FailPanel", "components": [{"type": "Fail"}],
-                "children": [{"name": "RetryButton", "components": [{"type": "Button"}]}]},
+                "children": [{"name": "RetryButton", "components": [{"type": "Button"}]},
+                             {"name": "Subtitle", "components": [{"type": "Text"}]}]},
                {"name": "Upgrade", "components": [{"type": "LevelUp", "upgradeSprites": ["ui/upgrade"],
                   "buyButton": "Canvas/Upgrade/Buy", "continueButton": "Canvas/Upgrade/Continue"}],
                 "children": [
@@ -97,12 +101,14 @@ protected:
                     {"name": "Option1", "children": [{"name": "Mark1"}]}]},
                   {"name": "StatusImage", "components": [{"type": "Image"}],
                    "children": [{"name": "StatusMark", "active": false}]},
-                  {"name": "Buy", "components": [{"type": "Button"}]},
+                  {"name": "Buy", "components": [{"type": "Button"}],
+                   "children": [{"name": "Label", "components": [{"type": "Text"}]}]},
                   {"name": "Continue", "components": [{"type": "Button"}]}]},
                {"name": "Wallet", "components": [{"type": "CoinController")" +
                walletFields + R"(}],
                 "children": [{"name": "CoinText", "components": [{"type": "Text"}]}]},
-               {"name": "LevelLabel", "children": [{"name": "LevelText", "components": [{"type": "Text"}]}]}]})";
+               {"name": "LevelLabel", "children": [{"name": "LevelText", "components": [{"type": "Text"}]}]},
+               {"name": "TimerLabel", "children": [{"name": "TimerText", "components": [{"type": "Text"}]}]}]})";
     }
 
     std::string CameraJson() const {
@@ -115,7 +121,8 @@ protected:
         if (!parts.extraNodes.empty())
             nodes += ",\n" + parts.extraNodes;
         const std::string loaderFields =
-            R"("levelLabel": "Canvas/LevelLabel", "levelCount": )" + std::to_string(parts.levelCount);
+            R"("levelLabel": "Canvas/LevelLabel", "timerLabel": "Canvas/TimerLabel", "levelCount": )" +
+            std::to_string(parts.levelCount);
         if (parts.firstLoader)
             nodes += R"(, {"name": "Loader1", "components": [{"type": "LevelController", )" + loaderFields + "}]}";
         if (parts.secondLoader)

@@ -81,9 +81,9 @@ TEST(HotkeyEndToEnd, TwoPressesInAHeadlessRunSaveTwoScreenshotsBelowTheDataFolde
 
     // --screenshot makes a headless run render offscreen, so the hotkey's captures are drawn for real.
     const fs::path output = dir / "output.txt";
-    const int status = RunCargorun(
-        {"--data-dir", data.string(), "--replay", replay.string(), "--screenshot", (dir / "last-frame.png").string()},
-        output);
+    const int status = RunCargorun({"--dev-tools", "--data-dir", data.string(), "--replay", replay.string(),
+                                    "--screenshot", (dir / "last-frame.png").string()},
+                                   output);
     const std::string log = FileText(output);
     ASSERT_EQ(status, 0) << log;
 

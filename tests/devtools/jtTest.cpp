@@ -73,8 +73,8 @@ private:
     fs::path path_;
 };
 
-/// A headless scene with the hotkey on a node of its own, its data folder set, and a flat render device unless
-/// `rendering` is false.
+/// A headless scene with the hotkey on a node of its own, its data folder set, the developer tools on, and a flat
+/// render device unless `rendering` is false.
 class HotkeyScene {
 public:
     HotkeyScene(const std::string& dataFolder, bool rendering = true,
@@ -82,6 +82,7 @@ public:
         : tw(options) {
         RegisterDevtoolsTypes();
         tw.world().Platform().dataFolder = dataFolder;
+        tw.world().Platform().developerTools = true;
         if (rendering) {
             device = std::make_shared<FlatDevice>(tw.world());
             tw.world().GetSystem<engine::RenderSystem>().SetDevice(device);
@@ -201,6 +202,14 @@ TEST_F(ScreenshotHotkey, PressFreezesTimeForGood) {
     EXPECT_EQ(time.time, frozenAt);
     EXPECT_EQ(time.fixedTime, physicsAt) << "no physics steps while frozen";
     EXPECT_EQ(scene.Press().size(), 1u) << "presses still capture while frozen";
+}
+
+TEST_F(ScreenshotHotkey, WithoutDeveloperToolsPIsAnOrdinaryKey) {
+    HotkeyScene scene(data.string());
+    scene.tw.world().Platform().developerTools = false;
+    EXPECT_TRUE(scene.Press().empty());
+    EXPECT_EQ(scene.tw.world().GetTime().timeScale, 1.0f) << "the game goes on";
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(ScreenshotHotkey, OnlyTheFrameThePKeyGoesDownActs) {

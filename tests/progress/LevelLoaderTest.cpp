@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelLoaderFieldOfView,
 
 TEST_F(LevelLoaderTest, RestartKillsRunningTweensWithoutTheirCompletionsAndReplacesTheContent) {
     WriteLevels(3);
-    tw.store().SetInt(progress_strings::LevelKey(), 2);
+    tw.store().SetInt(progress_strings::LevelKey(RuleSet::First), 2);
     LoadScene(testing::MainModeSceneParts().FirstLoader());
     LevelController* loader = LevelController::instance.GetAlive();
     ASSERT_NE(loader, nullptr);
@@ -96,7 +96,7 @@ TEST_F(LevelLoaderTest, RestartKillsRunningTweensWithoutTheirCompletionsAndRepla
     EXPECT_EQ(value, midway);
     EXPECT_EQ(Tweens().ActiveCount(), 0);
     EXPECT_EQ(tw.world().Find("Content2"), loader->levelRoot.Get()) << "the old copy is gone after the frame";
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey(), -1), 2) << "the first loader never stores";
+    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey(RuleSet::First), -1), 2) << "a restart stores nothing";
 }
 
 TEST_F(LevelLoaderTest, LoadNextLevelFromFiveStoresLoadsAndShowsSix) {

@@ -146,7 +146,7 @@ TEST_P(UpgradePurchase, CostsTwoHundredCoinsAndNeedsAtLeastThat) {
 
 INSTANTIATE_TEST_SUITE_P(Balances, UpgradePurchase, ::testing::Values(0, 199, 200, 450));
 
-TEST_F(GamePanelsTest, ASecondPurchaseIsRefusedUntilTheNextRefresh) {
+TEST_F(GamePanelsTest, TheUpgradeIsBoughtOnceForGood) {
     LoadRun(1000);
     Upgrade().Show();
     PressBuy();
@@ -154,9 +154,13 @@ TEST_F(GamePanelsTest, ASecondPurchaseIsRefusedUntilTheNextRefresh) {
     PressBuy();
     EXPECT_EQ(CoinController::instance->coins, 800);
     EXPECT_EQ(Collector().upgrades, 1);
+    EXPECT_EQ(tw.store().GetInt(progress_strings::UpgradeKey()), 1) << "stored as the player's";
     ASSERT_TRUE(LevelController::instance->Restart());
+    Upgrade().Show();
     PressBuy();
-    EXPECT_EQ(CoinController::instance->coins, 600) << "the reload put the offer back";
+    EXPECT_EQ(CoinController::instance->coins, 800) << "the reload shows it owned, not for sale again";
+    EXPECT_FALSE(Shown("Canvas/Upgrade/Content/Offer/BuyOffer"));
+    EXPECT_TRUE(Shown("Canvas/Upgrade/Content/Offer/Bought/BoughtMark"));
 }
 
 TEST_F(GamePanelsTest, ContinueWaitsForTheUpgradeThenPassesThePurchaseOn) {

@@ -15,6 +15,8 @@ struct PlatformInfo {
     /// Folder for the settings file and screenshots.
     std::string dataFolder;
     bool hasDisplay = false;
+    /// Developer tools (the screenshot hotkey) answer only when this is set: by --dev-tools or a developer build.
+    bool developerTools = false;
 };
 
 } // namespace engine
