@@ -1,9 +1,11 @@
 // Slicing on closed unit UV spheres of L slices and S stacks (2·L·(S − 1) triangles): a capped split through the
 // centre (both halves, from Split to the two new meshes), the physics engine's collider build for those two pieces
-// (convex, as dynamic pieces get), and the vertex weld against the plain pairwise scan it reproduces. Prints one
-// line per case: "name triangles median_ms".
+// (convex, as dynamic pieces get), and the vertex weld against the plain pairwise scan it reproduces. A ring cut
+// flat through its tube gives an annulus, whose cap is cut into ears around a bridged hole: the slowest cap there
+// is. Prints one line per case: "name triangles median_ms".
 
 #include "PairwiseWeld.h"
+#include "SolidCheck.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/physics/MeshCollider.h"
@@ -76,6 +78,33 @@ void SplitCapped(benchmark::State& state, SphereSize size) {
     state.counters["triangles"] = size.Triangles();
 }
 
+struct RingSize {
+    int around;
+    int tube;
+    int Triangles() const { return 2 * around * tube; }
+};
+
+constexpr RingSize kRingSizes[] = {{50, 20}, {200, 50}, {500, 200}};
+
+void SplitRingCapped(benchmark::State& state, RingSize size) {
+    engine::World world;
+    const slicing::MeshBuilder builder = slicing::testing::Torus(0.35f, 0.12f, size.around, size.tube);
+    const auto mesh = builder.ToMesh();
+    // Just off the tube's middle ring of vertices, so that the cut crosses edges only.
+    const engine::Plane plane(engine::Vector3::Up(), engine::Vector3(0.0f, 0.001f, 0.0f));
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Node& node = MakeSplittable(world, mesh, builder);
+        auto* split = node.GetComponent<SplitMesh::SplitObject>();
+        state.ResumeTiming();
+        split->Split(plane);
+        state.PauseTiming();
+        world.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = size.Triangles();
+}
+
 void BuildPieceColliders(benchmark::State& state, SphereSize size) {
     engine::World world;
     const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
@@ -136,6 +165,8 @@ int main(int argc, char** argv) {
     };
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("split_capped", SplitCapped, size));
+    for (const RingSize size : kRingSizes)
+        configure(benchmark::RegisterBenchmark("split_capped_ring", SplitRingCapped, size));
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("collider_build", BuildPieceColliders, size));
     for (const SphereSize size : kSizes)

@@ -10,6 +10,10 @@
 #include <span>
 #include <vector>
 
+namespace slicing {
+class CapOutline;
+}
+
 namespace SplitMesh {
 
 /// The two copies a split made, in piece order; a piece too thin to keep is already marked destroyed.
@@ -48,16 +52,18 @@ public:
                      engine::Vector3 n, const std::vector<int>& indexMap, int lone, int second, int third,
                      engine::Vector3& cutA, engine::Vector3& cutB) const;
 
-    /// Chains the cut segments (two points each) into one polygon and fans it into a cap facing along n, with
-    /// Builder's reference box and uvs projected into capUvRect. Fewer than 3 points: logs an error, no cap.
+    /// Chains the cut segments (two points each) into loops and covers them with a cap facing along n, with
+    /// Builder's reference box and uvs projected into capUvRect: one convex loop as a fan from the first segment's
+    /// start, anything else cut into ears with holes bridged. Fewer than 3 points: logs an error, no cap.
     std::optional<slicing::MeshBuilder> BuildCap(std::vector<engine::Vector3> points, engine::Vector3 n) const;
 
     /// Combines the builders' meshes into one mesh of a single sub-mesh, gives it to this node's mesh filter and
     /// mesh collider, and mirrors it in Builder with builders[0]'s reference box.
     void ApplyBuilders(std::span<const slicing::MeshBuilder* const> builders);
 
-    /// Tags the two new pieces, destroys a piece too thin to keep, then detaches and destroys this object.
-    void FinishSplit(engine::Node& first, engine::Node& second);
+    /// Tags the two new pieces, destroys a piece too thin to keep (or flagged flat: no thickness off the plane),
+    /// then detaches and destroys this object.
+    void FinishSplit(engine::Node& first, engine::Node& second, bool firstFlat = false, bool secondFlat = false);
 
     /// Makes the node a root (keeping its world pose) and requests its destruction at the end of the frame.
     static void DetachAndDestroy(engine::Node& node);
@@ -67,6 +73,8 @@ public:
 private:
     /// Logs what a split needs and this node lacks; true when everything is there.
     bool CanSplit() const;
+    /// The cap over a cut outline, facing along n.
+    slicing::MeshBuilder CapFrom(const slicing::CapOutline& outline, engine::Vector3 n) const;
 
     std::optional<slicing::MeshBuilder> builder_;
 };

@@ -331,5 +331,33 @@ TEST_F(SplitObjectTest, BuildCapChainsScrambledSegmentsIntoTheOutline) {
     EXPECT_TRUE(tw.world().GetLog().Contains(SlicingStrings::TooFewCapPointsMessage()));
 }
 
+TEST_F(SplitObjectTest, BuildCapCutsAConcaveOutlineIntoEarsThatCoverItOnce) {
+    Node& cube = LoadObject("Cube", "builtin:cube");
+    tw.Step();
+    // An L at z = 0, counter-clockwise seen from +z (so its cap faces +z), given as segments out of order.
+    const std::vector<Vector3> l = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, -0.1f, 0},
+                                    {-0.1f, -0.1f, 0}, {-0.1f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    std::vector<Vector3> points;
+    for (const size_t i : {2u, 4u, 0u, 3u, 5u, 1u}) {
+        points.push_back(l[i]);
+        points.push_back(l[(i + 1) % l.size()]);
+    }
+    auto cap = Splitter(cube).BuildCap(points, {0, 0, 1});
+    ASSERT_TRUE(cap);
+    EXPECT_EQ(cap->VertexCount(), 6);
+    ASSERT_EQ(cap->triangles.size(), 12u);
+    float area = 0.0f;
+    for (size_t t = 0; t < cap->triangles.size(); t += 3) {
+        const Vector3 a = cap->vertices[static_cast<size_t>(cap->triangles[t])],
+                      b = cap->vertices[static_cast<size_t>(cap->triangles[t + 1])],
+                      c = cap->vertices[static_cast<size_t>(cap->triangles[t + 2])];
+        const float facing = Vector3::Cross(b - a, c - a).z / 2.0f;
+        EXPECT_GT(facing, 0.0f);
+        area += facing;
+    }
+    // Every ear faces +z and together they cover the L's area exactly: nothing overlaps, nothing is left open.
+    EXPECT_NEAR(area, 0.64f, 1e-6f);
+}
+
 } // namespace
 } // namespace slicing

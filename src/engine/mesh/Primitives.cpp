@@ -67,12 +67,15 @@ std::shared_ptr<Mesh> UvSphere(int slices, int stacks, float radius) {
     Builder b;
     slices = std::max(3, slices);
     stacks = std::max(2, stacks);
-    // Rings 0..stacks, poles duplicated per slice so that uvs stay continuous.
+    // Rings 0..stacks, poles duplicated per slice so that uvs stay continuous. The seam repeats the first
+    // column's angle and the poles lie exactly on the axis, so that the surface closes bit for bit.
     for (int s = 0; s <= stacks; ++s) {
         const float phi = Mathf::PI * static_cast<float>(s) / static_cast<float>(stacks);
+        const float ringRadius = s == 0 || s == stacks ? 0.0f : std::sin(phi);
+        const float height = s == 0 ? 1.0f : s == stacks ? -1.0f : std::cos(phi);
         for (int l = 0; l <= slices; ++l) {
-            const float theta = 2.0f * Mathf::PI * static_cast<float>(l) / static_cast<float>(slices);
-            const Vector3 dir{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            const float theta = 2.0f * Mathf::PI * static_cast<float>(l % slices) / static_cast<float>(slices);
+            const Vector3 dir{ringRadius * std::cos(theta), height, ringRadius * std::sin(theta)};
             b.Add(dir * radius,
                   {static_cast<float>(l) / static_cast<float>(slices),
                    1.0f - static_cast<float>(s) / static_cast<float>(stacks)},
@@ -96,8 +99,12 @@ std::shared_ptr<Mesh> Cylinder(int segments) {
     Builder b;
     segments = std::max(3, segments);
     const float r = 0.5f, h = 1.0f;
+    // The seam's last column repeats the first one's angle, so that both sides of the seam meet bit for bit.
+    const auto angle = [segments](int i) {
+        return 2.0f * Mathf::PI * static_cast<float>(i % segments) / static_cast<float>(segments);
+    };
     for (int i = 0; i <= segments; ++i) {
-        const float t = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+        const float t = angle(i);
         const Vector3 dir{std::cos(t), 0, std::sin(t)};
         const float u = static_cast<float>(i) / static_cast<float>(segments);
         b.Add(dir * r + Vector3{0, -h, 0}, {u, 0}, dir);
@@ -114,7 +121,7 @@ std::shared_ptr<Mesh> Cylinder(int segments) {
         const int center = b.Add({0, y, 0}, {0.5f, 0.5f}, normal);
         const int first = static_cast<int>(b.v.size());
         for (int i = 0; i <= segments; ++i) {
-            const float t = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+            const float t = angle(i);
             b.Add({std::cos(t) * r, y, std::sin(t) * r}, {0.5f + std::cos(t) * 0.5f, 0.5f + std::sin(t) * 0.5f},
                   normal);
         }
