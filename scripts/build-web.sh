@@ -19,6 +19,8 @@ variants=(st)
 [ "${CARGORUN_WEB_THREADS:-1}" = 0 ] || variants+=(mt)
 out=build/web
 mkdir -p "$out"
+# A threaded build left from an earlier run would be served in place of the one asked for.
+[ "${CARGORUN_WEB_THREADS:-1}" != 0 ] || rm -f "$out"/cargorun-mt.*
 for variant in "${variants[@]}"; do
     start=$SECONDS
     prefix="$(./scripts/web/build-libs.sh "$variant" | tail -n 1)"
