@@ -83,14 +83,12 @@ function summary(dump) {
     };
 }
 
-/// Where two dumps differ, as "path: browser vs desktop". The simulation is the same bit for bit; an angle read
-/// back from a rotation goes through the C library's atan2f and asinf, whose last bit differs between glibc and
-/// the browser's musl, so numbers agree within a few units in the last place of a float.
+/// Where two dumps differ, as "path: browser vs desktop" (the first ten), bit for bit.
 function differences(a, b, path = "", out = []) {
     if (out.length >= 10)
         return out;
     if (typeof a === "number" && typeof b === "number") {
-        if (Math.abs(a - b) > 1e-5 * Math.max(1, Math.abs(a), Math.abs(b)))
+        if (a !== b)
             out.push(`${path}: ${a} vs ${b}`);
     } else if (Array.isArray(a) && Array.isArray(b)) {
         if (a.length !== b.length)
