@@ -655,6 +655,11 @@ MAIN_LEVELS = [
 
 CLASSIC_STACK = 5.0
 CARRIED_SIZE = 0.1
+# The first rule set parks the truck at its own fixed showcase spot, so the finish lies there; the truck starts to
+# its left, clear of it, and the camera rig keeps the main game's offset from the truck.
+CLASSIC_FINISH = (0.58, 0, -1.182)
+CLASSIC_START = (-2.5, 0.247, -8.5)
+CLASSIC_CAMERA = (CLASSIC_START[0], CLASSIC_START[1] + 10.5, CLASSIC_START[2] - 8.2)
 
 
 def classic_item(name, carried_scale, ground_size, parts, mesh_on_root=None):
@@ -693,6 +698,21 @@ CLASSIC_ITEMS["Drum"] = classic_item("Drum", 1.7, 0.3, [
 CLASSIC_ITEMS["Ball"] = classic_item("Ball", 1.7, 0.28, [
     ("Shell", "sphere", (0.25, 0.75, 0.9, 1), (0, 0, 0), (1, 1, 1)),
     ("Stripe", "sphere", (1, 1, 1, 1), (0, 0, 0), (1.02, 0.25, 1.02))])
+# The first rule set's follow camera moves the node tagged GameCamera, and its showcase glides the node tagged
+# Showcase into a pose made for a vehicle a fifth of our truck's size. So the drawing camera sits under the showcase
+# node, set back along its view and a little down (the panel covers the lower half of the screen), and the
+# followed node as far the other way: while following, the view is the main game's; in the showroom it frames the
+# whole truck from about as far as the main game's showroom does.
+CLASSIC_CAMERA_RIG = {"name": "CameraRig", "tag": "MainCamera",
+                      "components": [{"type": "Camera", "viewport": [0, 0, 0, 0]}],
+                      "children": [{
+                          "name": "Follow", "tag": "GameCamera", "position": [0, 1.2, 4.5],
+                          "components": [{"type": "Camera", "fieldOfView": 60, "viewport": [0, 0, 0, 0]}],
+                          "children": [{
+                              "name": "Showcase", "tag": "Showcase",
+                              "children": [{"name": "View", "position": [0, -1.2, -4.5], "components": [
+                                  {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 120,
+                                   "backgroundColor": [0.58, 0.8, 0.96, 1]}]}]}]}]}
 CLASSIC_ITEMS["PickupPuff"] = {"name": "PickupPuff", "components": [
     {"type": "ParticleSystem", "burstCount": 10, "startLifetime": 0.35, "startSpeed": 1.6, "speedVariation": 0.6,
      "startSize": 0.07, "startColor": [1, 1, 1, 0.9], "endColor": [1, 0.95, 0.7, 0], "gravityModifier": 0.2,
@@ -705,7 +725,7 @@ def classic_truck(level, capacity, target):
     base = level.name + "/Truck"
     k = 1.0 / CLASSIC_STACK
     return {
-        "name": "Truck", "position": list(TRUCK_START), "components": [{"type": "RigidBody", "useGravity": False}],
+        "name": "Truck", "position": list(CLASSIC_START), "components": [{"type": "RigidBody", "useGravity": False}],
         "children": [
             {"name": "Stack", "position": [0, 0.3, 1.5], "scale": [CLASSIC_STACK] * 3},
             {"name": "Collector", "components": [
@@ -801,9 +821,10 @@ class ClassicLevel(Level):
 
 def classic_level(number, seed, capacity, target, seconds, theme, x_range, z_range, build):
     level = ClassicLevel(number, seed)
-    level.add(use("props/CameraRig", position=(1.0, 10.747, -16.7), rotation=(52, 0, 0)))
+    level.add(use("props/classic/CameraRig", position=CLASSIC_CAMERA, rotation=(52, 0, 0)))
     level.add(classic_truck(level, capacity, target))
     ground(level, theme, x_range, z_range)
+    level.add(use("props/FinishPoint", position=CLASSIC_FINISH, tag="Finish"))
     build(level, theme)
     assert level.items >= target * 1.15, "%s: %d items for a target of %d" % (level.name, level.items, target)
     root = {"name": level.name, "components": [{"type": "LevelData", "playerNode": level.name + "/Truck/Collector",
@@ -813,9 +834,10 @@ def classic_level(number, seed, capacity, target, seconds, theme, x_range, z_ran
 
 
 def toy_yard(level, t):
-    level.add(flat("Path", t["road"], (1.0, 1.0), (2.2, 26)))
+    level.add(flat("Path", t["road"], (-2.5, 1.0), (2.2, 26)))
+    level.add(flat("Spur", t["road"], (-0.8, 12.0), (6.0, 2.0)))
     level.add(group("Cargo", level.cluster(["BlockRed", "BlockBlue"], (-3.0, -3.0), 16, 0.4)
-                    + level.cluster(["Doll"], (4.0, 1.0), 9, 0.45)
+                    + level.cluster(["Doll"], (4.2, 5.0), 9, 0.45)
                     + level.cluster(["BlockYellow", "BlockGreen", "Ball"], (-3.4, 7.0), 16, 0.42)))
     level.add(level.pile((3.6, 8.0), ["BlockRed", "BlockYellow"], 9))
     level.add(use("props/DeliveryPoint", position=(1.0, 0, 13.0), tag="Dropoff"))
@@ -825,11 +847,11 @@ def toy_yard(level, t):
 
 
 def playroom(level, t):
-    level.add(flat("Rug", t["field"], (0.0, 4.0), (9.0, 12.0)))
-    level.add(flat("Path", t["road"], (1.0, 2.0), (2.2, 30), height=0.009))
-    level.add(level.tower((-3.6, -4.0), ["Red", "Blue", "Yellow"], 3))
-    level.add(level.spawner("BlockGreen", 4, 5, 0.6, 0.6))
+    level.add(flat("Rug", t["field"], (0.5, 7.0), (9.0, 10.0)))
+    level.add(flat("Path", t["road"], (-2.5, 2.0), (2.2, 30), height=0.009))
+    level.add(level.tower((-4.6, -4.0), ["Red", "Blue", "Yellow"], 3))
     level.add(group("Cargo", level.cluster(["Doll", "Ball"], (4.0, -3.0), 16, 0.45)
+                    + level.cluster(["BlockGreen"], (0.8, 4.0), 20, 0.42)
                     + level.cluster(["Drum", "BlockBlue"], (-3.6, 9.0), 16, 0.42)))
     level.add(level.pile((4.2, 8.5), ["BlockRed", "Doll"], 9, extra_count=9))
     level.add(level.scrap((1.0, 11.0), 10))
@@ -839,12 +861,12 @@ def playroom(level, t):
 
 
 def depot(level, t):
-    level.add(flat("Lane", t["road"], (1.0, 5.0), (2.4, 40)))
+    level.add(flat("Lane", t["road"], (-2.5, 5.0), (2.4, 40)))
     level.add(flat("CrossLane", t["road"], (0.0, 9.0), (13.6, 2.2)))
-    level.add(level.tower((-4.0, -5.0), ["Green", "Yellow"], 3))
+    level.add(level.tower((-4.6, -5.0), ["Green", "Yellow"], 3))
     level.add(level.tower((4.4, 14.0), ["Red", "Blue"], 3))
-    level.add(level.spawner("BlockYellow", 5, 6, 0.5, 0.6))
     level.add(group("Cargo", level.cluster(["Drum", "Ball"], (4.2, -4.0), 16, 0.45)
+                    + level.cluster(["BlockYellow"], (3.8, 2.0), 30, 0.4)
                     + level.cluster(["Doll"], (-4.0, 4.0), 16, 0.42)
                     + level.cluster(["BlockRed", "BlockBlue", "Drum"], (-3.8, 16.0), 25, 0.4)))
     level.add(level.pile((4.6, 6.0), ["BlockBlue", "Ball"], 9, extra_count=9))
@@ -883,6 +905,7 @@ def main():
         print("%s: %s, capacity %d, target %d, %d items" % (level.name, theme, capacity, target, level.items))
     for name, node in CLASSIC_ITEMS.items():
         write("props/classic/" + name, [node])
+    write("props/classic/CameraRig", [CLASSIC_CAMERA_RIG])
     for number, capacity, target, seconds, theme, xr, zr, build in CLASSIC_LEVELS:
         level = classic_level(number, 2000 + number, capacity, target, seconds, CLASSIC_THEMES[theme], xr, zr,
                               build)

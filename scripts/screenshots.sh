@@ -33,7 +33,7 @@ shot() {
 }
 
 shot main --level 4 --autoplay --frames 560
-shot classic --scene classic --level 1 --autoplay --frames 470
+shot classic --scene classic --level 1 --autoplay --frames 300
 # A stroke drawn across the slicing scene by a replay: one finger from the left edge to the right, frames 10 to 20.
 stroke="$data/stroke.json"
 {

@@ -19,6 +19,7 @@
 #include "ui/Win.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace game {
@@ -114,20 +115,20 @@ Collector::Arc Collector::ArcPath(Vector3 from, Vector3 to, float height) {
 
 Collector::Arc Collector::LiftPath(Vector3 from, Vector3 to, float clearance, float height) {
     const float top = std::max({clearance, from.y, to.y});
-    const Vector3 above_from(from.x, top, from.z);
-    const Vector3 above_to(to.x, top, to.z);
+    const Vector3 aboveFrom(from.x, top, from.z);
+    const Vector3 aboveTo(to.x, top, to.z);
     Arc points;
     // Up clear of the vehicle, over along a low arc, then down into the slot.
     constexpr int kRise = 3, kOver = 6, kDrop = 3;
     static_assert(kRise + kOver + kDrop == kArcPoints);
     for (int k = 0; k < kRise; ++k)
-        points[static_cast<size_t>(k)] = Vector3::Lerp(from, above_from, static_cast<float>(k + 1) / kRise);
-    const Vector3 control = (above_from + above_to) * 0.5f + Vector3::Up() * height;
+        points[static_cast<size_t>(k)] = Vector3::Lerp(from, aboveFrom, static_cast<float>(k + 1) / kRise);
+    const Vector3 control = (aboveFrom + aboveTo) * 0.5f + Vector3::Up() * height;
     for (int k = 0; k < kOver; ++k)
         points[static_cast<size_t>(kRise + k)] =
-            QuadraticBezier(static_cast<float>(k + 1) / kOver, above_from, control, above_to);
+            QuadraticBezier(static_cast<float>(k + 1) / kOver, aboveFrom, control, aboveTo);
     for (int k = 0; k < kDrop; ++k)
-        points[static_cast<size_t>(kRise + kOver + k)] = Vector3::Lerp(above_to, to, static_cast<float>(k + 1) / kDrop);
+        points[static_cast<size_t>(kRise + kOver + k)] = Vector3::Lerp(aboveTo, to, static_cast<float>(k + 1) / kDrop);
     points.back() = to;
     return points;
 }
@@ -328,22 +329,14 @@ void Collector::KeepReleasedBodiesOut() {
             // Out through the nearest side: left, right, front or back.
             const float out[4] = {p.x - mn.x, mx.x - p.x, p.z - mn.z, mx.z - p.z};
             const int side = static_cast<int>(std::min_element(out, out + 4) - out);
+            const bool sideways = side < 2;
+            const float sign = side % 2 == 0 ? -1.0f : 1.0f;
             Vector3 local = p;
-            Vector3 normal;
-            switch (side) {
-            case 0:
-                local.x = mn.x, normal = Vector3(-1.0f, 0.0f, 0.0f);
-                break;
-            case 1:
-                local.x = mx.x, normal = Vector3(1.0f, 0.0f, 0.0f);
-                break;
-            case 2:
-                local.z = mn.z, normal = Vector3(0.0f, 0.0f, -1.0f);
-                break;
-            default:
-                local.z = mx.z, normal = Vector3(0.0f, 0.0f, 1.0f);
-                break;
-            }
+            if (sideways)
+                local.x = side == 0 ? mn.x : mx.x;
+            else
+                local.z = side == 2 ? mn.z : mx.z;
+            const Vector3 normal = sideways ? Vector3(sign, 0.0f, 0.0f) : Vector3(0.0f, 0.0f, sign);
             node.SetPosition(vehicle.TransformPoint(local));
             const Vector3 n = vehicle.TransformDirection(normal);
             // Nothing moves into the vehicle; what it pushes moves at least as fast as it does along the push.

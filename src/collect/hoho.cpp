@@ -21,7 +21,7 @@ void hoho::Update() {
     engine::Node& child = *taken;
     child.AddComponent<engine::RigidBody>();
     auto& box = child.AddComponent<engine::BoxCollider>();
-    // Like a box collider added in the editor: fitted around the node's mesh.
+    // The physics defaults: the new box encloses the child's mesh.
     if (const engine::MeshFilter* filter = child.GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh) {
         const engine::Bounds bounds = filter->sharedMesh->GetBounds();
         box.SetCenter(bounds.center);

@@ -6,7 +6,7 @@
 namespace slicing {
 
 namespace {
-/// The name the engine's editor gives a node made from nothing.
+/// The name of the group node made when no piece parent was set.
 constexpr const char* kNewNodeName = "New Node";
 } // namespace
 

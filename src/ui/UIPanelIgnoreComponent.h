@@ -4,7 +4,7 @@
 
 namespace game {
 
-/// Editor-side marker on interface nodes that panel tooling skips. No run-time behaviour.
+/// A level-data marker on interface nodes that panel bindings leave out. No run-time behaviour.
 class UIPanelIgnoreComponent final : public engine::Component {};
 
 } // namespace game

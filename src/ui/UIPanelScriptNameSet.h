@@ -6,7 +6,7 @@
 
 namespace game {
 
-/// Editor-side marker naming the script generated for a panel. No run-time behaviour.
+/// A level-data marker that names the bindings class of a panel. No run-time behaviour.
 class UIPanelScriptNameSet final : public engine::Component {
 public:
     std::string scriptName;

@@ -32,8 +32,8 @@ std::string WinResultText(int delivered, int left) {
 }
 
 std::string FailResultText(int delivered, int target) {
-    return CR_OBFUSCATE("Out of time: ") + std::to_string(delivered) + CR_OBFUSCATE(" of ") + std::to_string(target) +
-           CR_OBFUSCATE(" delivered");
+    // The panel's title says why the level ended; this line says how far the run got.
+    return std::to_string(delivered) + CR_OBFUSCATE(" of ") + std::to_string(target) + CR_OBFUSCATE(" delivered");
 }
 
 std::string BuyLabel() {

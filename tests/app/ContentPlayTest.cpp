@@ -89,7 +89,7 @@ TEST_P(ShippedLevelPlay, AutoplayWinsWithinTheFrameBudget) {
     game::Collector* truck = Truck();
     ASSERT_NE(truck, nullptr) << "the level's LevelData leads to its collector";
     ASSERT_EQ(truck->AttractorRules(), shipped.mode.rules) << "the mode plays its own rule set's levels";
-    ASSERT_EQ(Loader()->levelRoot.GetAlive()->Name(), "Level" + std::to_string(shipped.index));
+    ASSERT_EQ(Loader()->levelRoot.GetAlive()->Name(), std::string("Level") + std::to_string(shipped.index));
     const int target = truck->deliveriesToWin;
     autoplay.Install();
 

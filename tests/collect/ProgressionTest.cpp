@@ -164,7 +164,7 @@ TEST_P(Progression, ATimedLevelFailsWhenItsTimeRunsOutAndRetryPlaysItAgain) {
     EXPECT_TRUE(Shown("Canvas/FailPanel"));
     EXPECT_FALSE(Joystick().inputEnabled);
     EXPECT_EQ(TextAt("Canvas/TimerLabel/TimerText"), "0:00");
-    EXPECT_EQ(TextAt("Canvas/FailPanel/Subtitle"), "Out of time: 0 of 1 delivered");
+    EXPECT_EQ(TextAt("Canvas/FailPanel/Subtitle"), "0 of 1 delivered");
 
     const engine::Node* before = &CollectorNode();
     Press(ButtonAt("Canvas/FailPanel/RetryButton"));

@@ -62,7 +62,7 @@ Ray Camera::ScreenPointToRay(Vector2 pixels) const {
     const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     const Vector3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
     const Vector3 dir = (n.Rotation() * local).Normalized();
-    // Unity-style: the ray starts on the near plane.
+    // The ray starts on the near plane: what lies between the eye and that plane is never drawn, so never hit.
     return {n.Position() + dir * (nearClipPlane / Vector3::Dot(dir, n.Forward())), dir};
 }
 
