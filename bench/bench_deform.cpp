@@ -4,7 +4,13 @@
 //   chunking and without it (every vertex visited). The impact sits just off the surface so that nothing moves
 //   and the mesh stays as it is between iterations;
 // - DentRewrite: a dent that moves vertices, on the main thread: search, move, mesh rewrite with normals, bounds
-//   and tangents, the snapshot for the set-up worker and the copy published for the bake worker.
+//   and tangents, the snapshot for the set-up worker and the copy published for the bake worker. The clock is the
+//   frame clock, which stands still within a frame, so the whole dent runs in the frame of the contact: the cost of
+//   that frame when the rewrite is not spread;
+// - DentFrames: the same dent against the wall clock, frame by frame until it ends: the rewrite goes on in later
+//   frames within the routine's 1/120 s budget. `longest_ms` is the longest frame's main-thread CPU time (the
+//   frame of the contact included) and `median_longest_ms` the median over dents of each dent's longest frame, to
+//   be set against DentRewrite's time per dent.
 
 #include "deform/ChunkSetUp.h"
 #include "deform/DeformTypes.h"
@@ -17,7 +23,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -35,9 +46,15 @@ std::shared_ptr<engine::Mesh> Sphere(int size) {
     return engine::Primitives::UvSphere(s.slices, s.stacks);
 }
 
+engine::WorldOptions Options(bool wallClock) {
+    engine::WorldOptions options;
+    options.deterministicClock = !wallClock;
+    return options;
+}
+
 /// A world holding one set-up deformer of the sphere; workers joined before the benchmark starts.
 struct DeformScene {
-    explicit DeformScene(int size, bool chunking) {
+    explicit DeformScene(int size, bool chunking, bool wallClock = false) : world(Options(wallClock)) {
         engine::Node& node = world.CreateNode("Sphere");
         auto mesh = Sphere(size);
         node.AddComponent<engine::MeshFilter>().sharedMesh = mesh;
@@ -93,11 +110,49 @@ void DentRewrite(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(d.vertices.size());
 }
 
+/// CPU time of the calling thread, in seconds: the main thread's work, without the time the machine gave others.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void DentFrames(benchmark::State& state) {
+    DeformScene scene(static_cast<int>(state.range(0)), true, true);
+    MeshDeformer::MeshDeformer& d = *scene.deformer;
+    float direction = -1.0f;
+    std::vector<double> longest;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        d.DeformAt({0.5f, 0, 0}, {6 * direction, 0, 0}, -1);
+        direction = -direction;
+        double dentLongest = ThreadSeconds() - start;
+        while (d.activeDeformations > 0) {
+            start = ThreadSeconds();
+            scene.world.Step(0.02f);
+            dentLongest = std::max(dentLongest, ThreadSeconds() - start);
+            ++frames;
+        }
+        longest.push_back(dentLongest);
+        state.PauseTiming();
+        d.WaitForWorkers();
+        scene.world.Step(0.02f);
+        state.ResumeTiming();
+    }
+    std::sort(longest.begin(), longest.end());
+    state.counters["longest_ms"] = longest.back() * 1000.0;
+    state.counters["median_longest_ms"] = longest[longest.size() / 2] * 1000.0;
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["vertices"] = static_cast<double>(d.vertices.size());
+}
+
 } // namespace
 
 BENCHMARK(ChunkSetUp)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(DentVisit)->ArgsProduct({{0, 1, 2}, {1, 0}})->ArgNames({"size", "chunked"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(DentRewrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(DentFrames)->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     engine::RegisterEngineTypes();

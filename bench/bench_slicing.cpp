@@ -1,8 +1,9 @@
 // Slicing on closed unit UV spheres of L slices and S stacks (2·L·(S − 1) triangles): a capped split through the
 // centre (both halves, from Split to the two new meshes), the physics engine's collider build for those two pieces
-// (convex, as dynamic pieces get), and the vertex weld against the plain pairwise scan it reproduces. A ring cut
-// flat through its tube gives an annulus, whose cap is cut into ears around a bridged hole: the slowest cap there
-// is. Prints one line per case: "name triangles median_ms".
+// (convex, as dynamic pieces get), the whole frame of a cut (the split, then the frame step whose physics builds the
+// pieces' colliders), and the vertex weld against the plain pairwise scan it reproduces and, from a cold heap,
+// against an exact remap. A ring cut flat through its tube gives an annulus, whose cap is cut into ears around a
+// bridged hole: the slowest cap there is. Prints one line per case: "name triangles median_ms".
 
 #include "PairwiseWeld.h"
 #include "SolidCheck.h"
@@ -10,6 +11,7 @@
 #include "engine/mesh/Primitives.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
@@ -20,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -122,6 +127,27 @@ void BuildPieceColliders(benchmark::State& state, SphereSize size) {
     state.counters["triangles"] = size.Triangles();
 }
 
+/// The frame of a cut: the split, then the frame step whose physics builds both pieces' convex colliders.
+void CutFrame(benchmark::State& state, SphereSize size) {
+    engine::World world;
+    const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
+    const slicing::MeshBuilder builder(*mesh);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Node& node = MakeSplittable(world, mesh, builder);
+        node.AddComponent<engine::RigidBody>();
+        world.Step(0.02f);
+        auto* split = node.GetComponent<SplitMesh::SplitObject>();
+        state.ResumeTiming();
+        split->Split(CentrePlane());
+        world.Step(0.02f);
+        state.PauseTiming();
+        world.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = size.Triangles();
+}
+
 void Weld(benchmark::State& state, SphereSize size, bool pairwise) {
     const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
     const slicing::MeshBuilder flat = Unindexed(slicing::MeshBuilder(*mesh));
@@ -134,6 +160,67 @@ void Weld(benchmark::State& state, SphereSize size, bool pairwise) {
         else
             b.WeldVertices(0.001f);
         benchmark::DoNotOptimize(b.vertices.data());
+    }
+    state.counters["triangles"] = size.Triangles();
+}
+
+/// The exact remap the weld is held against: each vertex maps to the first vertex with the same bytes (position, uv,
+/// normal, tangent), through an open-addressing hash table, as mesh optimisers deduplicate vertices.
+std::vector<int> ExactRemap(const slicing::MeshBuilder& b) {
+    struct Key {
+        engine::Vector3 p;
+        engine::Vector2 uv;
+        engine::Vector3 n;
+        engine::Vector4 t;
+    };
+    const size_t n = b.vertices.size();
+    const auto key = [&](size_t i) { return Key{b.vertices[i], b.uvs[i], b.normals[i], b.tangents[i]}; };
+    const auto hash = [](const Key& k) {
+        std::uint32_t words[sizeof(Key) / 4];
+        std::memcpy(words, &k, sizeof words);
+        std::uint32_t h = 2166136261u;
+        for (std::uint32_t w : words)
+            h = (h ^ w) * 16777619u;
+        return h;
+    };
+    size_t size = 1;
+    while (size < n * 2)
+        size *= 2;
+    std::vector<int> table(size, -1), remap(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Key k = key(i);
+        for (size_t s = hash(k) & (size - 1);; s = (s + 1) & (size - 1)) {
+            if (table[s] < 0) {
+                table[s] = static_cast<int>(i);
+                remap[i] = static_cast<int>(i);
+                break;
+            }
+            const Key other = key(static_cast<size_t>(table[s]));
+            if (std::memcmp(&other, &k, sizeof k) == 0) {
+                remap[i] = table[s];
+                break;
+            }
+        }
+    }
+    return remap;
+}
+
+/// The weld or the exact remap from a cold heap: freed memory goes back to the system before each run, so that
+/// every allocation the run makes is fresh pages, as after a while of other work.
+void ColdHeap(benchmark::State& state, SphereSize size, bool exact) {
+    const auto mesh = engine::Primitives::UvSphere(size.slices, size.stacks);
+    const slicing::MeshBuilder flat = Unindexed(slicing::MeshBuilder(*mesh));
+    for (auto _ : state) {
+        state.PauseTiming();
+        slicing::MeshBuilder b = flat;
+        malloc_trim(0);
+        state.ResumeTiming();
+        if (exact) {
+            benchmark::DoNotOptimize(ExactRemap(b).data());
+        } else {
+            b.WeldVertices(0.001f);
+            benchmark::DoNotOptimize(b.vertices.data());
+        }
     }
     state.counters["triangles"] = size.Triangles();
 }
@@ -170,7 +257,13 @@ int main(int argc, char** argv) {
     for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("collider_build", BuildPieceColliders, size));
     for (const SphereSize size : kSizes)
+        configure(benchmark::RegisterBenchmark("cut_frame", CutFrame, size));
+    for (const SphereSize size : kSizes)
         configure(benchmark::RegisterBenchmark("weld", Weld, size, false));
+    for (const SphereSize size : kSizes)
+        configure(benchmark::RegisterBenchmark("weld_cold", ColdHeap, size, false));
+    for (const SphereSize size : kSizes)
+        configure(benchmark::RegisterBenchmark("exact_remap_cold", ColdHeap, size, true));
     // The pairwise scan takes seconds at 20,000 triangles: one iteration per repetition.
     for (size_t i = 0; i < 2; ++i)
         configure(benchmark::RegisterBenchmark("weld_pairwise", Weld, kSizes[i], true)->Iterations(1), 3);

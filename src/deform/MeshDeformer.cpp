@@ -1,14 +1,19 @@
 #include "deform/MeshDeformer.h"
 
 #include "deform/ChunkSetUp.h"
+#include "engine/mesh/SurfaceRecalculation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace MeshDeformer {
@@ -18,6 +23,27 @@ using engine::Handle;
 using engine::Mesh;
 using engine::Node;
 using engine::Vector3;
+
+namespace {
+
+/// Triangles or vertices of a rewrite between two looks at the clock: well under a millisecond of work.
+constexpr std::size_t kRewriteSliceUnits = 16384;
+
+/// Appends up to `count` more elements of `from` to `to`; true once `to` holds all of them. A source that shrank
+/// meanwhile starts the copy again.
+template <class T>
+bool CopySlice(std::span<const T> from, std::vector<T>& to, std::size_t count) {
+    if (to.size() > from.size())
+        to.clear();
+    if (to.empty())
+        to.reserve(from.size());
+    const std::size_t end = std::min(from.size(), to.size() + count);
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(to.size()),
+              from.begin() + static_cast<std::ptrdiff_t>(end));
+    return to.size() == from.size();
+}
+
+} // namespace
 
 struct MeshDeformer::Shared {
     mutable std::mutex mutex;
@@ -32,6 +58,23 @@ struct MeshDeformer::Shared {
     /// The last finished bake; handed to the collider together with the flag.
     std::shared_ptr<const engine::BakedMesh> bake;
     std::atomic<bool> colliderBaked{false};
+};
+
+struct MeshDeformer::Rewrite {
+    enum class Stage { CopyIndices, CopyUv, Surface, CopyForBake, Ready };
+
+    std::uint64_t serial = 0;
+    Stage stage = Stage::CopyIndices;
+    std::vector<Vector3> positions;
+    /// The index list the mesh will hold, and where each sub-mesh's range ends in it.
+    std::vector<int> indices;
+    std::vector<std::size_t> rangeEnds;
+    std::vector<engine::Vector2> uv;
+    std::optional<engine::SurfaceRecalculation> surface;
+    /// Copies for the bake, made ahead so that the frame that hands the rewrite over stays short.
+    bool forBake = false;
+    std::vector<Vector3> bakeVertices;
+    std::vector<int> bakeIndices;
 };
 
 /// Ends a dent's bookkeeping when its routine is cut short (its node deactivated), so that the ignore entry is
@@ -140,6 +183,7 @@ void MeshDeformer::Update() {
         UpdateMesh();
     }
     HandBakeToCollider();
+    FreeRetiredBakes();
     if (activeDeformations <= 0) {
         activeDeformations = 0;
         if (!tempIgnoreObjects.empty())
@@ -159,8 +203,26 @@ void MeshDeformer::HandBakeToCollider() {
         bake = std::move(shared_->bake);
         shared_->colliderBaked.store(false, std::memory_order_release);
     }
-    if (std::shared_ptr<Mesh> mesh = deformMesh_.lock())
+    if (std::shared_ptr<Mesh> mesh = deformMesh_.lock()) {
+        if (collider->Baked())
+            retiredBakes_.push_back(collider->Baked());
         collider->SetBaked(std::move(mesh), std::move(bake));
+    }
+}
+
+void MeshDeformer::FreeRetiredBakes() {
+    // The physics module lets go of a bake at its next step; until then it is not the last holder's to free.
+    auto last = std::make_shared<std::vector<std::shared_ptr<const engine::BakedMesh>>>();
+    std::erase_if(retiredBakes_, [&](std::shared_ptr<const engine::BakedMesh>& b) {
+        if (b.use_count() != 1)
+            return false;
+        last->push_back(std::move(b));
+        return true;
+    });
+    if (last->empty())
+        return;
+    // Every copy of the job shares the one list, so the bakes are freed where it is cleared.
+    retired_.push_back(DeformWorker([last](const std::atomic<bool>&) { last->clear(); }));
 }
 
 void MeshDeformer::Publish(Shared& shared, ChunkList list, const std::atomic<bool>* stop) {
@@ -342,29 +404,113 @@ engine::Routine MeshDeformer::DeformVertices(std::shared_ptr<const ChunkList> ch
             }
         }
     }
-    if (end.changedMesh)
-        UpdateMesh();
+    if (end.changedMesh) {
+        // The rewrite of a large mesh takes longer than the budget: it goes on in the frames that follow, and the
+        // mesh shows the dent once it is ready.
+        std::unique_ptr<Rewrite> rewrite;
+        for (;;) {
+            if (time.RealtimeSinceStartup() >= newFrameTime) {
+                co_await engine::NextFrame{};
+                newFrameTime = time.RealtimeSinceStartup() + kSliceSeconds;
+            }
+            if (!rewrite) {
+                rewrite = StartRewrite();
+                if (!rewrite)
+                    break;
+            } else if (rewrite->serial != rewriteSerial_) {
+                break;
+            } else if (AdvanceRewrite(*rewrite, kRewriteSliceUnits)) {
+                // Handing over is the longest single step: it waits for a frame of its own unless half the budget
+                // is left.
+                if (time.RealtimeSinceStartup() + kSliceSeconds / 2 >= newFrameTime) {
+                    co_await engine::NextFrame{};
+                    if (rewrite->serial != rewriteSerial_)
+                        break;
+                }
+                FinishRewrite(*rewrite);
+                break;
+            }
+        }
+    }
     end.Finish(*this);
 }
 
-void MeshDeformer::UpdateMesh() {
+std::unique_ptr<MeshDeformer::Rewrite> MeshDeformer::StartRewrite() {
+    if (deformMesh_.expired())
+        return nullptr;
+    auto r = std::make_unique<Rewrite>();
+    r->serial = ++rewriteSerial_;
+    r->positions = vertices;
+    // Sub-mesh i takes the next indexCount entries of the working list, as far as the list goes.
+    std::size_t offset = 0;
+    for (const engine::SubMeshDescriptor& d : subMeshes) {
+        offset = std::min(offset + static_cast<std::size_t>(std::max(d.indexCount, 0)), triangles.size());
+        r->rangeEnds.push_back(offset);
+    }
+    r->forBake = meshColliderToUpdate.GetAlive() != nullptr;
+    return r;
+}
+
+bool MeshDeformer::AdvanceRewrite(Rewrite& r, std::size_t units) {
+    using Stage = Rewrite::Stage;
+    // Copying is far cheaper per element than the surface's work, but its fresh pages still cost: a few per slice.
+    const std::size_t elements = units > kRewriteSliceUnits ? units : kRewriteSliceUnits * 4;
+    switch (r.stage) {
+    case Stage::CopyIndices: {
+        const std::size_t used = r.rangeEnds.empty() ? 0 : r.rangeEnds.back();
+        if (CopySlice(std::span<const int>(triangles).first(std::min(used, triangles.size())), r.indices, elements))
+            r.stage = Stage::CopyUv;
+        return false;
+    }
+    case Stage::CopyUv: {
+        std::shared_ptr<Mesh> mesh = deformMesh_.lock();
+        if (mesh && !CopySlice(std::span<const engine::Vector2>(mesh->Uv()), r.uv, elements))
+            return false;
+        r.surface.emplace(r.positions, r.indices, r.uv);
+        r.stage = Stage::Surface;
+        return false;
+    }
+    case Stage::Surface:
+        if (r.surface->Advance(units))
+            r.stage = r.forBake ? Stage::CopyForBake : Stage::Ready;
+        return r.stage == Stage::Ready;
+    case Stage::CopyForBake:
+        if (CopySlice(std::span<const Vector3>(r.positions), r.bakeVertices, elements) &&
+            CopySlice(std::span<const int>(r.indices), r.bakeIndices, elements))
+            r.stage = Stage::Ready;
+        return r.stage == Stage::Ready;
+    case Stage::Ready:
+        return true;
+    }
+    return true;
+}
+
+void MeshDeformer::FinishRewrite(Rewrite& r) {
     std::shared_ptr<Mesh> mesh = deformMesh_.lock();
     if (!mesh)
         return;
-    mesh->SetVertices(vertices);
-    mesh->SetSubMeshCount(static_cast<int>(subMeshes.size()));
+    mesh->SetVertices(std::move(r.positions));
+    const auto count = static_cast<int>(r.rangeEnds.size());
+    if (mesh->SubMeshCount() != count)
+        mesh->SetSubMeshCount(count);
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < subMeshes.size(); ++i) {
-        const auto count = static_cast<std::size_t>(std::max(subMeshes[i].indexCount, 0));
-        const std::size_t end = std::min(offset + count, triangles.size());
-        mesh->SetTriangles(std::vector<int>(triangles.begin() + static_cast<std::ptrdiff_t>(offset),
-                                            triangles.begin() + static_cast<std::ptrdiff_t>(end)),
-                           static_cast<int>(i));
+    for (int i = 0; i < count; ++i) {
+        // The working list may have shrunk while the copy was under way.
+        const std::size_t end = std::min(r.rangeEnds[static_cast<std::size_t>(i)], r.indices.size());
+        const auto first = r.indices.begin() + static_cast<std::ptrdiff_t>(offset);
+        const auto last = r.indices.begin() + static_cast<std::ptrdiff_t>(end);
+        // A dent moves vertices only, so the ranges are usually as they were: comparing is cheaper than a copy.
+        const engine::SubMeshDescriptor& d = mesh->GetSubMesh(i);
+        const auto held = mesh->RawIndices().begin() + d.indexStart;
+        const bool same = d.baseVertex == 0 && static_cast<std::size_t>(d.indexCount) == end - offset &&
+                          std::equal(first, last, held);
+        if (!same)
+            mesh->SetTriangles(std::vector<int>(first, last), i);
         offset = end;
     }
-    mesh->RecalculateNormals();
+    mesh->SetNormals(std::move(r.surface->Normals()));
     mesh->RecalculateBounds();
-    mesh->RecalculateTangents();
+    mesh->SetTangents(std::move(r.surface->Tangents()));
     BeginChunkSetUp();
 
     engine::MeshCollider* collider = meshColliderToUpdate.GetAlive();
@@ -373,7 +519,10 @@ void MeshDeformer::UpdateMesh() {
     const std::uint64_t id = mesh->Id();
     const bool isConvex = collider->Convex();
     // The bake reads this copy, never the mesh itself, which the main thread goes on rewriting.
-    engine::PhysicsWorld::PublishMesh(*mesh);
+    if (r.forBake)
+        engine::PhysicsWorld::PublishMesh(*mesh, std::move(r.bakeVertices), std::move(r.bakeIndices));
+    else
+        engine::PhysicsWorld::PublishMesh(*mesh);
     publishedMeshId_ = id;
     if (!useThreading) {
         BakeCollider(id, isConvex);
@@ -390,6 +539,15 @@ void MeshDeformer::UpdateMesh() {
         shared_->bakerActive = true;
     }
     colliderThread_ = DeformWorker([shared = shared_](const std::atomic<bool>& stop) { Bake(*shared, stop); });
+}
+
+void MeshDeformer::UpdateMesh() {
+    std::unique_ptr<Rewrite> rewrite = StartRewrite();
+    if (!rewrite)
+        return;
+    while (!AdvanceRewrite(*rewrite, std::numeric_limits<std::size_t>::max())) {
+    }
+    FinishRewrite(*rewrite);
 }
 
 void MeshDeformer::BakeCollider(std::uint64_t id, bool isConvex) {

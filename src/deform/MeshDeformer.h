@@ -11,6 +11,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,7 +96,7 @@ public:
                                    engine::Vector3 _deformPoint, engine::Vector3 _relativeVelocity,
                                    int _tempIgnoreIndex);
     /// Writes the working data into the mesh, recomputes normals, bounds and tangents, starts a chunk set-up and,
-    /// with a collider, a bake.
+    /// with a collider, a bake. A dent's routine does the same spread over frames within its budget.
     void UpdateMesh();
     /// Bakes the collision data of the mesh published under `id` on the calling thread, then sets the baked flag.
     void BakeCollider(std::uint64_t id, bool isConvex);
@@ -109,6 +110,15 @@ public:
     static constexpr double kSliceSeconds = 1.0 / 120.0;
 
 private:
+    /// A mesh rewrite in progress: the positions it writes and what is computed from them.
+    struct Rewrite;
+    /// Starts a rewrite of the current working data; null when the mesh is gone. Supersedes rewrites at work.
+    std::unique_ptr<Rewrite> StartRewrite();
+    /// Does about `units` of the rewrite's work (a triangle, a vertex or a copy each); true once it is ready.
+    bool AdvanceRewrite(Rewrite& rewrite, std::size_t units);
+    /// Hands the ready rewrite to the mesh, then starts the chunk set-up and the bake.
+    void FinishRewrite(Rewrite& rewrite);
+
     /// What workers and the main thread share; workers touch nothing else, so they never reach engine objects.
     struct Shared;
     class DentEnd;
@@ -120,6 +130,8 @@ private:
     void Supersede(DeformWorker& worker);
     void JoinFinished();
     void HandBakeToCollider();
+    /// Lets go, on a worker, of the bakes the collider gave up once nothing else holds them.
+    void FreeRetiredBakes();
 
     std::shared_ptr<Shared> shared_;
     std::weak_ptr<engine::Mesh> deformMesh_;
@@ -127,6 +139,10 @@ private:
     DeformWorker colliderThread_;
     /// Superseded workers, joined once they end.
     std::vector<DeformWorker> retired_;
+    /// Bakes the collider gave up; freeing a large mesh's tree takes milliseconds, so a worker does it.
+    std::vector<std::shared_ptr<const engine::BakedMesh>> retiredBakes_;
+    /// The newest rewrite started; an older one still at work is dropped, as the newer shows its moves too.
+    std::uint64_t rewriteSerial_ = 0;
     /// Identifier under which the mesh was published for bakes, 0 when never.
     std::uint64_t publishedMeshId_ = 0;
     bool setUp_ = false;

@@ -13,6 +13,12 @@ namespace {
 /// Cell coordinates are clamped to ±2^30, where a double still resolves a millionth of a cell.
 constexpr double kCoordLimit = 1073741824.0;
 
+/// std::floor of a value inside ±2^31.
+double TruncatedFloor(double v) {
+    const auto t = static_cast<double>(static_cast<std::int64_t>(v));
+    return t > v ? t - 1.0 : t;
+}
+
 struct CellKey {
     std::int32_t x, y, z;
     bool operator==(const CellKey&) const = default;
@@ -22,7 +28,14 @@ struct CellKey {
 /// line, and the table grows with the cells rather than the vertices, so that it stays small enough to be cached.
 class CellTable {
 public:
-    CellTable() { Resize(1024); }
+    CellTable() { Clear(); }
+
+    /// Empties the table, keeping its memory for the next weld.
+    void Clear() {
+        slots_.assign(kInitialSlots, Slot{});
+        mask_ = kInitialSlots - 1;
+        count_ = 0;
+    }
 
     int FindOrAdd(const CellKey& key) {
         if (static_cast<size_t>(count_) * 2 >= slots_.size())
@@ -54,9 +67,13 @@ private:
         int id = -1;
     };
 
+    static constexpr size_t kInitialSlots = 1024;
+
     void Resize(size_t capacity) {
-        std::vector<Slot> old(capacity);
-        old.swap(slots_);
+        // The two buffers take turns, so a table that grew once grows again without asking for memory.
+        std::vector<Slot> old = std::move(slots_);
+        slots_ = std::move(spare_);
+        slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
         for (const Slot& slot : old) {
             if (slot.id < 0)
@@ -66,6 +83,7 @@ private:
                 s = (s + 1) & mask_;
             slots_[s] = slot;
         }
+        spare_ = std::move(old);
     }
 
     static size_t Hash(const CellKey& k) {
@@ -78,6 +96,7 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::vector<Slot> spare_;
     size_t mask_ = 0;
     int count_ = 0;
 };
@@ -88,6 +107,25 @@ struct GridPlace {
     CellKey cell;
     std::uint8_t sides[3];
 };
+
+/// The working memory of a weld, kept from one weld to the next: a split welds both halves, and fresh memory is
+/// slow to touch the first time. Each thread has its own.
+struct WeldScratch {
+    CellTable table;
+    std::vector<int> cellOf;
+    std::vector<GridPlace> places;
+    std::vector<int> memberStart, members, fill;
+    std::vector<int> prev, next, mergedInto, candidates;
+
+    /// Lets go of memory far beyond what a weld of `n` vertices needs, so one large weld does not keep it for good.
+    void Fit(size_t n) {
+        constexpr size_t kAlwaysKept = 1 << 16;
+        if (cellOf.capacity() > kAlwaysKept && cellOf.capacity() > 4 * n)
+            *this = WeldScratch{};
+    }
+};
+
+thread_local WeldScratch scratch;
 
 } // namespace
 
@@ -114,7 +152,8 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
     constexpr double kNear = 1.0 / 4.0 + 1e-3;
     const auto place = [cell](float x, std::int32_t& coordinate, std::uint8_t& sides) {
         const double v = static_cast<double>(x) / cell;
-        const double k = std::floor(v);
+        // std::floor is a library call without SSE 4.1; within this range truncation gives the same value.
+        const double k = v > -2147483648.0 && v < 2147483648.0 ? TruncatedFloor(v) : std::floor(v);
         if (!(k > -kCoordLimit && k < kCoordLimit)) {
             // Clamping keeps adjacent cells adjacent; the position inside the cell is no longer known.
             coordinate = static_cast<std::int32_t>(k < 0.0 ? -kCoordLimit : kCoordLimit);
@@ -127,9 +166,14 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
     };
 
     // A vertex with a non-finite position matches nothing; it keeps its place in the order but no cell.
-    CellTable table;
-    std::vector<int> cellOf(n, -1);
-    std::vector<GridPlace> places(n);
+    WeldScratch& w = scratch;
+    w.Fit(n);
+    CellTable& table = w.table;
+    table.Clear();
+    std::vector<int>& cellOf = w.cellOf;
+    cellOf.assign(n, -1);
+    std::vector<GridPlace>& places = w.places;
+    places.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const engine::Vector3 p = positions[i];
         if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
@@ -143,14 +187,17 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
     const auto cellCount = static_cast<size_t>(table.Count());
 
     // Members of each cell in increasing vertex order.
-    std::vector<int> memberStart(cellCount + 1, 0);
+    std::vector<int>& memberStart = w.memberStart;
+    memberStart.assign(cellCount + 1, 0);
     for (int c : cellOf)
         if (c >= 0)
             ++memberStart[static_cast<size_t>(c) + 1];
     std::partial_sum(memberStart.begin(), memberStart.end(), memberStart.begin());
-    std::vector<int> members(static_cast<size_t>(memberStart.back()));
+    std::vector<int>& members = w.members;
+    members.resize(static_cast<size_t>(memberStart.back()));
     {
-        std::vector<int> fill(memberStart.begin(), memberStart.end() - 1);
+        std::vector<int>& fill = w.fill;
+        fill.assign(memberStart.begin(), memberStart.end() - 1);
         for (size_t i = 0; i < n; ++i)
             if (cellOf[i] >= 0)
                 members[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = static_cast<int>(i);
@@ -158,13 +205,17 @@ WeldPlan WeldPlan::Make(std::span<const engine::Vector3> positions, std::span<co
 
     // The surviving vertices in order, as a doubly linked list: the scan's "vertex that moved into slot j" is the
     // next survivor.
-    std::vector<int> prev(n), next(n);
+    std::vector<int>& prev = w.prev;
+    std::vector<int>& next = w.next;
+    prev.resize(n);
+    next.resize(n);
     for (size_t i = 0; i < n; ++i) {
         prev[i] = static_cast<int>(i) - 1;
         next[i] = i + 1 < n ? static_cast<int>(i) + 1 : -1;
     }
-    std::vector<int> mergedInto(n, -1);
-    std::vector<int> candidates;
+    std::vector<int>& mergedInto = w.mergedInto;
+    mergedInto.assign(n, -1);
+    std::vector<int>& candidates = w.candidates;
     for (int a = 0; a >= 0; a = next[static_cast<size_t>(a)]) {
         const auto ua = static_cast<size_t>(a);
         if (cellOf[ua] < 0)

@@ -332,6 +332,59 @@ TEST_F(DentTest, ADentCutShortByDeactivationEndsItsBookkeepingAndIsShownOnReturn
     EXPECT_TRUE(d.tempIgnoreObjects.empty());
 }
 
+TEST_F(DentTest, ALargeMeshIsRewrittenOverLaterFramesExactlyAsAtOnce) {
+    Deformer& d = Floor(300); // 90,601 vertices
+    // The budget runs out at every look at the clock, so each frame takes one step of the dent: a vertex visit,
+    // or a slice of the mesh's rewrite.
+    SliceEveryRead(1.0);
+    const auto version = d.DeformMesh()->Version();
+    d.DeformAt({0, 0, 0}, {0, -1, 0}, -1);
+    size_t visited = 0;
+    const engine::Bounds impact({0, 0, 0}, Vector3::One() * (2.1f / 30.0f));
+    for (const DeformChunk& c : *d.Chunks())
+        if (c.chunkBounds.Intersects(impact))
+            visited += c.vertexIndexes.size();
+    size_t frames = 1;
+    bool shownEarly = false;
+    while (d.activeDeformations > 0 && frames < 10000) {
+        shownEarly = shownEarly || d.DeformMesh()->Version() != version;
+        tw.Step();
+        ++frames;
+    }
+    ASSERT_EQ(d.activeDeformations, 0);
+    EXPECT_GT(frames, visited + 2) << "the rewrite took frames of its own after " << visited << " visits";
+    EXPECT_FALSE(shownEarly) << "the mesh shows the dent only once its rewrite is ready";
+    EXPECT_NE(d.DeformMesh()->Version(), version);
+
+    engine::Mesh expected = *d.sourceMesh;
+    expected.SetVertices(d.vertices);
+    expected.RecalculateNormals();
+    expected.RecalculateBounds();
+    expected.RecalculateTangents();
+    const engine::Mesh& mesh = *d.DeformMesh();
+    EXPECT_EQ(mesh.Vertices(), expected.Vertices());
+    EXPECT_EQ(mesh.Normals(), expected.Normals());
+    EXPECT_EQ(mesh.Tangents(), expected.Tangents());
+    EXPECT_EQ(mesh.GetBounds(), expected.GetBounds());
+    EXPECT_EQ(mesh.GetAllTriangles(), expected.GetAllTriangles());
+}
+
+TEST_F(DentTest, ANewerRewriteSupersedesOneStillAtWork) {
+    Deformer& d = Floor(300);
+    SliceEveryRead(0.0005);
+    const auto published = d.ChunkListsPublished();
+    // Two dents of one size, one frame apart: the second starts its rewrite while the first is at work.
+    d.DeformAt({-1, 0, -1}, {0, -3, 0}, -1);
+    tw.Step();
+    d.DeformAt({1, 0, 1}, {0, -3, 0}, -1);
+    while (d.activeDeformations > 0)
+        tw.Step();
+    std::vector<Vector3> expected = Dented(before, {-1, 0, -1}, {0, -0.1f, 0});
+    expected = Dented(expected, {1, 0, 1}, {0, -0.1f, 0});
+    ExpectNear(d.DeformMesh()->Vertices(), expected);
+    EXPECT_EQ(d.ChunkListsPublished(), published + 1) << "only the newer rewrite reached the mesh";
+}
+
 TEST_F(DentTest, RemapVectorScalesAlongTheValuesOwnDirection) {
     EXPECT_EQ(Deformer::RemapVector({0, -30, 0}, 0, 30, 0, 1), Vector3(0, -1, 0));
     EXPECT_EQ(Deformer::RemapVector({3, 0, 4}, 0, 10, 0, 2), Vector3(0.6f, 0, 0.8f));

@@ -94,6 +94,14 @@ TEST(WeldVerticesDifferential, MatchesThePairwiseScanOnRandomClusteredMeshes) {
     }
 }
 
+TEST(WeldVerticesDifferential, MatchesThePairwiseScanAfterLargerAndSmallerWelds) {
+    // A weld keeps its working memory for the next one: nothing of an earlier weld may show in a later one.
+    for (int vertices : {3000, 200, 1200, 40, 3000}) {
+        SCOPED_TRACE(::testing::Message() << vertices << " vertices");
+        ExpectSameWeld(Clustered(static_cast<std::uint32_t>(vertices), vertices, vertices / 2), 0.001f);
+    }
+}
+
 TEST(WeldVerticesDifferential, MatchesThePairwiseScanAtTheEdgesOfTheThreshold) {
     const MeshBuilder b = Clustered(7, 500, 300);
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -1,5 +1,7 @@
 #include "engine/mesh/Mesh.h"
 
+#include "engine/mesh/SurfaceRecalculation.h"
+
 #include <atomic>
 #include <cassert>
 #include <cmath>
@@ -141,52 +143,81 @@ std::vector<int> Mesh::GetAllTriangles() const {
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> n(vertices_.size());
     const auto all = GetAllTriangles();
-    for (size_t t = 0; t + 2 < all.size(); t += 3) {
-        const auto a = static_cast<size_t>(all[t]), b = static_cast<size_t>(all[t + 1]),
-                   c = static_cast<size_t>(all[t + 2]);
-        if (a >= n.size() || b >= n.size() || c >= n.size())
-            continue;
-        const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        n[a] += face;
-        n[b] += face;
-        n[c] += face;
-    }
-    for (auto& v : n)
-        v = v.Normalized();
+    SurfaceRecalculation::AddFaceNormals(vertices_, all, 0, all.size() / 3, n);
+    SurfaceRecalculation::Normalize(n, 0, n.size());
     normals_ = std::move(n);
     MarkChanged();
 }
 
-void Mesh::RecalculateBounds() {
-    // Vector3::Min / Max semantics (a not-a-number component is ignored, as std::fmin does) without a library call
-    // per component: this runs on every new slice piece.
-    const auto lower = [](float a, float b) { return b < a || a != a ? b : a; };
-    const auto upper = [](float a, float b) { return b > a || a != a ? b : a; };
-    struct Extent {
-        bool empty = true;
-        Vector3 mn, mx;
-    };
-    const auto grow = [&](Extent& e, size_t i) {
-        if (i >= vertices_.size())
-            return;
-        const Vector3 p = vertices_[i];
-        if (e.empty) {
-            e = {false, p, p};
-            return;
+namespace {
+
+/// Running extremes that start beyond every finite value. `p < mn ? p : mn` is false for a not-a-number `p`, so
+/// one is ignored, as std::fmin does, and the comparison compiles to the vector min and max instructions.
+struct Extent {
+    float mn[3] = {INFINITY, INFINITY, INFINITY};
+    float mx[3] = {-INFINITY, -INFINITY, -INFINITY};
+
+    void Grow(const Vector3& p) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            mn[k] = c[k] < mn[k] ? c[k] : mn[k];
+            mx[k] = c[k] > mx[k] ? c[k] : mx[k];
         }
-        e.mn = {lower(e.mn.x, p.x), lower(e.mn.y, p.y), lower(e.mn.z, p.z)};
-        e.mx = {upper(e.mx.x, p.x), upper(e.mx.y, p.y), upper(e.mx.z, p.z)};
-    };
-    const auto toBounds = [](const Extent& e) { return e.empty ? Bounds{} : Bounds::FromMinMax(e.mn, e.mx); };
-    Extent all;
-    for (size_t i = 0; i < vertices_.size(); ++i)
-        grow(all, i);
-    bounds_ = toBounds(all);
-    for (auto& d : subMeshes_) {
-        Extent e;
-        for (int k = d.indexStart; k < d.indexStart + d.indexCount; ++k)
-            grow(e, static_cast<size_t>(indices_[static_cast<size_t>(k)] + d.baseVertex));
-        d.bounds = toBounds(e);
+    }
+    void Merge(const Extent& o) {
+        for (int k = 0; k < 3; ++k) {
+            mn[k] = o.mn[k] < mn[k] ? o.mn[k] : mn[k];
+            mx[k] = o.mx[k] > mx[k] ? o.mx[k] : mx[k];
+        }
+    }
+    /// An axis on which every vertex was not a number stays not a number, as the fmin chain leaves it.
+    Bounds ToBounds() const {
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            const bool none = mn[k] > mx[k];
+            lo[k] = none ? NAN : mn[k];
+            hi[k] = none ? NAN : mx[k];
+        }
+        return Bounds::FromMinMax({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
+    }
+};
+
+/// The extremes of all of `v`: four independent extents, so the loop carries no chain from one vertex to the next.
+Extent ExtentOf(const std::vector<Vector3>& v) {
+    constexpr size_t kLanes = 4;
+    Extent lanes[kLanes];
+    const size_t whole = v.size() / kLanes * kLanes;
+    for (size_t i = 0; i < whole; i += kLanes)
+        for (size_t l = 0; l < kLanes; ++l)
+            lanes[l].Grow(v[i + l]);
+    for (size_t i = whole; i < v.size(); ++i)
+        lanes[0].Grow(v[i]);
+    for (size_t l = 1; l < kLanes; ++l)
+        lanes[0].Merge(lanes[l]);
+    return lanes[0];
+}
+
+} // namespace
+
+void Mesh::RecalculateBounds() {
+    // A not-a-number component is ignored, as Vector3::Min / Max do; an infinite vertex stays infinite.
+    bounds_ = vertices_.empty() ? Bounds{} : ExtentOf(vertices_).ToBounds();
+    if (subMeshes_.size() == 1) {
+        // This runs on every slice piece and every dent: one range needs no second pass over the indexes.
+        subMeshes_[0].bounds = bounds_;
+    } else {
+        for (auto& d : subMeshes_) {
+            Extent e;
+            bool any = false;
+            for (int k = d.indexStart; k < d.indexStart + d.indexCount; ++k) {
+                const auto i = static_cast<size_t>(indices_[static_cast<size_t>(k)] + d.baseVertex);
+                if (i < vertices_.size()) {
+                    e.Grow(vertices_[i]);
+                    any = true;
+                }
+            }
+            d.bounds = any ? e.ToBounds() : Bounds{};
+        }
     }
     MarkChanged();
 }
@@ -195,36 +226,10 @@ void Mesh::RecalculateTangents() {
     const size_t count = vertices_.size();
     std::vector<Vector3> tan(count), bitan(count);
     const auto all = GetAllTriangles();
-    const bool hasUv = uv_.size() >= count;
-    for (size_t t = 0; hasUv && t + 2 < all.size(); t += 3) {
-        const auto a = static_cast<size_t>(all[t]), b = static_cast<size_t>(all[t + 1]),
-                   c = static_cast<size_t>(all[t + 2]);
-        if (a >= count || b >= count || c >= count)
-            continue;
-        const Vector3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
-        const Vector2 d1 = uv_[b] - uv_[a], d2 = uv_[c] - uv_[a];
-        const float det = d1.x * d2.y - d2.x * d1.y;
-        if (std::fabs(det) < 1e-12f)
-            continue;
-        const float r = 1.0f / det;
-        const Vector3 sdir = (e1 * d2.y - e2 * d1.y) * r;
-        const Vector3 tdir = (e2 * d1.x - e1 * d2.x) * r;
-        for (size_t i : {a, b, c}) {
-            tan[i] += sdir;
-            bitan[i] += tdir;
-        }
-    }
+    if (uv_.size() >= count)
+        SurfaceRecalculation::AddUvGradients(vertices_, all, uv_, 0, all.size() / 3, tan, bitan);
     std::vector<Vector4> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Vector3 n = i < normals_.size() ? normals_[i] : Vector3::Up();
-        Vector3 t = (tan[i] - n * Vector3::Dot(n, tan[i])).Normalized();
-        if (t.SqrMagnitude() == 0.0f) {
-            // No usable uv gradient: any direction in the tangent plane keeps shading stable.
-            t = Vector3::Cross(n, std::fabs(n.y) < 0.99f ? Vector3::Up() : Vector3::Forward()).Normalized();
-        }
-        const float w = Vector3::Dot(Vector3::Cross(n, t), bitan[i]) < 0.0f ? -1.0f : 1.0f;
-        out[i] = Vector4{t, w};
-    }
+    SurfaceRecalculation::FinishTangents(normals_, tan, bitan, 0, count, out);
     tangents_ = std::move(out);
     MarkChanged();
 }

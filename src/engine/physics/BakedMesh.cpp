@@ -6,7 +6,10 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -18,10 +21,68 @@ static_assert(sizeof(Vector3) == 3 * sizeof(btScalar), "the triangle tree reads 
 
 namespace {
 
-std::vector<Vector3> ComputeHull(const std::vector<Vector3>& points) {
+// A hull of more input points than this is computed from one point per cell of a grid over their bounds. The hull
+// computation grows quickly with its input (about 17 ms for the 5,000 points of half a 20,000-triangle sphere) and
+// a hull of thousands of points also makes every contact test slow, while the grid keeps the shape within a small
+// part of a cell: about 0.5 % of the radius for a sphere.
+constexpr size_t kExactHullPoints = 512;
+constexpr int kHullGridCells = 12;
+
+/// The points a large hull is computed from: in each occupied cell the point that reaches farthest out along the
+/// direction from the bounds' centre to the cell's centre (the first of equals), in the order of the input. Every
+/// point kept lies on the mesh, so flat sides stay flat and a corner, the farthest point of its cell, is kept.
+std::vector<Vector3> HullCandidates(const std::vector<Vector3>& points) {
+    Vector3 mn = points[0], mx = points[0];
+    for (const Vector3& p : points) {
+        mn = Vector3::Min(mn, p);
+        mx = Vector3::Max(mx, p);
+    }
+    const Vector3 centre = (mn + mx) * 0.5f, size = mx - mn;
+    constexpr int n = kHullGridCells;
+    const auto cellOf = [](float v, float lo, float extent) {
+        if (!(extent > 0.0f))
+            return 0;
+        return std::clamp(static_cast<int>((v - lo) / extent * static_cast<float>(n)), 0, n - 1);
+    };
+    // Outward directions in units of the bounds, so that a long flat box is treated like a cube.
+    const auto outward = [&](int cx, int cy, int cz) {
+        const auto axis = [](int c) { return (static_cast<float>(c) + 0.5f) / static_cast<float>(n) - 0.5f; };
+        const Vector3 d{axis(cx), axis(cy), axis(cz)};
+        return Vector3{size.x > 0.0f ? d.x / size.x : 0.0f, size.y > 0.0f ? d.y / size.y : 0.0f,
+                       size.z > 0.0f ? d.z / size.z : 0.0f};
+    };
+    std::vector<int> best(static_cast<size_t>(n * n * n), -1);
+    std::vector<float> reach(best.size(), 0.0f);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3& p = points[i];
+        const int cx = cellOf(p.x, mn.x, size.x), cy = cellOf(p.y, mn.y, size.y), cz = cellOf(p.z, mn.z, size.z);
+        const auto cell = static_cast<size_t>((cx * n + cy) * n + cz);
+        const float r = Vector3::Dot(p - centre, outward(cx, cy, cz));
+        if (best[cell] < 0 || r > reach[cell]) {
+            reach[cell] = r;
+            best[cell] = static_cast<int>(i);
+        }
+    }
+    std::vector<int> kept;
+    for (int index : best)
+        if (index >= 0)
+            kept.push_back(index);
+    std::sort(kept.begin(), kept.end());
     std::vector<Vector3> out;
-    if (points.empty())
+    out.reserve(kept.size());
+    for (int index : kept)
+        out.push_back(points[static_cast<size_t>(index)]);
+    return out;
+}
+
+std::vector<Vector3> ComputeHull(const std::vector<Vector3>& all) {
+    std::vector<Vector3> out;
+    if (all.empty())
         return out;
+    std::vector<Vector3> reduced;
+    if (all.size() > kExactHullPoints)
+        reduced = HullCandidates(all);
+    const std::vector<Vector3>& points = reduced.empty() ? all : reduced;
     btConvexHullComputer computer;
     computer.compute(&points[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(points.size()), 0.0f, 0.0f);
     out.reserve(static_cast<size_t>(computer.vertices.size()));
@@ -84,6 +145,12 @@ std::shared_ptr<MeshArrays> Snapshot(const Mesh& mesh) {
     arrays->vertices = mesh.Vertices();
     arrays->indices = mesh.GetAllTriangles();
     return arrays;
+}
+
+/// Equal bit for bit, so that positions that are not numbers compare equal to themselves.
+template <class T>
+[[maybe_unused]] bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 /// Refuses what would crash or poison the tree: no triangle, an index out of range, a non-finite position.
@@ -166,6 +233,17 @@ std::shared_ptr<const BakedMesh> PhysicsWorld::BakeMesh(const Mesh& mesh, bool c
 
 void PhysicsWorld::PublishMesh(const Mesh& mesh) {
     BakeRegistry::Get().Publish(Snapshot(mesh));
+}
+
+void PhysicsWorld::PublishMesh(const Mesh& mesh, std::vector<Vector3> vertices, std::vector<int> indices) {
+    assert(SameBits(vertices, mesh.Vertices()) && SameBits(indices, mesh.GetAllTriangles()) &&
+           "published arrays differ from the mesh");
+    auto arrays = std::make_shared<MeshArrays>();
+    arrays->meshId = mesh.Id();
+    arrays->meshVersion = mesh.Version();
+    arrays->vertices = std::move(vertices);
+    arrays->indices = std::move(indices);
+    BakeRegistry::Get().Publish(std::move(arrays));
 }
 
 void PhysicsWorld::ForgetMesh(std::uint64_t meshId) {

@@ -72,6 +72,9 @@ public:
     /// Records a copy of the mesh's current arrays under its identifier (main thread), for BakeMesh by identifier.
     /// The copy is kept until the mesh is published again or forgotten.
     static void PublishMesh(const Mesh& mesh);
+    /// As PublishMesh, with copies the caller made beforehand (a large mesh's rewrite spread over frames):
+    /// `vertices` equal the mesh's positions and `indices` all its triangles, base vertices applied.
+    static void PublishMesh(const Mesh& mesh, std::vector<Vector3> vertices, std::vector<int> indices);
     /// Drops the copy published under that identifier (bakes made from it keep what they need).
     static void ForgetMesh(std::uint64_t meshId);
     /// Bakes the arrays last published for that mesh identifier; safe on any thread while the main thread goes on.

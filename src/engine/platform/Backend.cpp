@@ -4,9 +4,9 @@
 #include "engine/platform/SanitizerSupport.h"
 #include "engine/platform/SdlHaptics.h"
 #include "engine/platform/SdlKeys.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/store/DataFolder.h"
 

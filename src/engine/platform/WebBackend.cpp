@@ -4,9 +4,9 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/WebStore.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/store/DataFolder.h"
 

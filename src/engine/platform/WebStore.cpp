@@ -17,15 +17,37 @@ EM_JS(void, cargorun_sync_settings, (), {
 bool WebStore::SetInt(const std::string& key, int value) {
     const bool ok = inner_->SetInt(key, value);
     if (ok)
-        SyncToPage();
+        Written();
     return ok;
 }
 
 bool WebStore::DeleteKey(const std::string& key) {
     const bool removed = inner_->DeleteKey(key);
     if (removed)
-        SyncToPage();
+        Written();
     return removed;
+}
+
+void WebStore::BeginBatch() {
+    inner_->BeginBatch();
+    inBatch_ = true;
+}
+
+bool WebStore::EndBatch() {
+    const bool ok = inner_->EndBatch();
+    const bool wrote = batchWrote_;
+    inBatch_ = false;
+    batchWrote_ = false;
+    if (ok && wrote)
+        SyncToPage();
+    return ok;
+}
+
+void WebStore::Written() {
+    if (inBatch_)
+        batchWrote_ = true;
+    else
+        SyncToPage();
 }
 
 void WebStore::Checkpoint() {

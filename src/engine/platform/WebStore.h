@@ -17,13 +17,21 @@ public:
     bool HasKey(const std::string& key) override { return inner_->HasKey(key); }
     bool DeleteKey(const std::string& key) override;
     void Checkpoint() override;
+    void BeginBatch() override;
+    /// Commits, then copies the folder out once for the whole batch when it wrote anything.
+    bool EndBatch() override;
 
     /// Starts copying the page's persistent folder out to IndexedDB (a copy already under way is followed by one
     /// more, so the last write is never left behind).
     static void SyncToPage();
 
 private:
+    /// A write is copied out once it is committed: at once, or when its batch ends.
+    void Written();
+
     std::shared_ptr<KeyValueStore> inner_;
+    bool inBatch_ = false;
+    bool batchWrote_ = false;
 };
 
 } // namespace engine::platform

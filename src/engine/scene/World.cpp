@@ -392,6 +392,10 @@ void World::Step(float frameSeconds) {
     time_.unscaledTime += static_cast<double>(dt);
     realtime_ += static_cast<double>(dt);
     ++time_.frameCount;
+    // Every settings write of the frame shares one commit at its end. The store is held in case a handler
+    // replaces it mid-frame.
+    const std::shared_ptr<KeyValueStore> batchedStore = store_;
+    batchedStore->BeginBatch();
 
     // 1. Input.
     if (inputSource_) {
@@ -441,6 +445,8 @@ void World::Step(float frameSeconds) {
 
     // 8. Deferred destruction.
     FlushDestroyed();
+    if (!batchedStore->EndBatch())
+        log_.Error("settings: this frame's writes were not stored");
     stepping_ = false;
 }
 

@@ -11,7 +11,8 @@ public:
     virtual ~KeyValueStore() = default;
     /// The stored value, or `fallback` when the key is absent or the store cannot be read.
     virtual int GetInt(const std::string& key, int fallback = 0) = 0;
-    /// Stores durably: once it returns, the value survives a kill of the process. False when the write failed.
+    /// Stores durably: once it returns (inside a batch: once the batch ends), the value survives a kill of the
+    /// process; reads see it at once. False when the write failed.
     virtual bool SetInt(const std::string& key, int value) = 0;
     /// False also when the store cannot be read.
     virtual bool HasKey(const std::string& key) = 0;
@@ -19,6 +20,11 @@ public:
     virtual bool DeleteKey(const std::string& key) = 0;
     /// A natural pause (level end, background): a good moment for housekeeping such as log checkpoints.
     virtual void Checkpoint() {}
+    /// Writes until EndBatch may share one commit. The frame loop batches each frame, so a frame that writes ten
+    /// values waits for the disk once.
+    virtual void BeginBatch() {}
+    /// Commits the batch's writes durably. False when that failed: the batch's writes are then lost.
+    virtual bool EndBatch() { return true; }
 };
 
 /// An in-memory store for tests and for runs without a data folder.

@@ -44,8 +44,17 @@ struct SqliteStore::Impl {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
+    // A batch opens its transaction at its first write, so a frame that writes nothing never takes the lock.
+    bool batching = false;
+    bool inTransaction = false;
+    // A failed statement can take the whole transaction with it; the batch then reports failure at its end.
+    bool batchLost = false;
+    bool checkpointDue = false;
 
     ~Impl() {
+        // The batch's writes were reported as stored.
+        if (inTransaction)
+            Run(commit, "cannot commit the batched writes");
         for (sqlite3_stmt* stmt : {select, upsert, remove, begin, commit, rollback})
             sqlite3_finalize(stmt);
         if (db) {
@@ -105,12 +114,30 @@ struct SqliteStore::Impl {
         return rc == SQLITE_OK || Fail("cannot bind a key", rc);
     }
 
-    /// One durable transaction around one statement that has its parameters bound.
+    /// One durable transaction around one statement that has its parameters bound; inside a batch, the batch's
+    /// transaction.
     bool Write(sqlite3_stmt* stmt, const char* what) {
+        if (batching)
+            return WriteInBatch(stmt, what);
         bool ok = Run(begin, "cannot start a write") && Run(stmt, what) && Run(commit, "cannot commit a write");
         if (!ok && !sqlite3_get_autocommit(db)) {
             sqlite3_step(rollback);
             sqlite3_reset(rollback);
+        }
+        sqlite3_clear_bindings(stmt);
+        return ok;
+    }
+
+    bool WriteInBatch(sqlite3_stmt* stmt, const char* what) {
+        bool ok = inTransaction || Run(begin, "cannot start a write");
+        if (ok) {
+            inTransaction = true;
+            ok = Run(stmt, what);
+            if (!ok && sqlite3_get_autocommit(db)) {
+                inTransaction = false;
+                batchLost = true;
+                lastError += " (the batch's earlier writes were rolled back)";
+            }
         }
         sqlite3_clear_bindings(stmt);
         return ok;
@@ -247,10 +274,41 @@ bool SqliteStore::DeleteKey(const std::string& key) {
 
 void SqliteStore::Checkpoint() {
     Impl& s = *impl_;
+    // The open transaction holds the log; folding it now would fail.
+    if (s.inTransaction) {
+        s.checkpointDue = true;
+        return;
+    }
     const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     // Busy only means another connection holds the log for now; the next pause catches up.
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         s.Fail("cannot checkpoint the log", rc);
+}
+
+void SqliteStore::BeginBatch() {
+    impl_->batching = true;
+}
+
+bool SqliteStore::EndBatch() {
+    Impl& s = *impl_;
+    bool ok = !s.batchLost;
+    if (s.inTransaction) {
+        s.inTransaction = false;
+        if (!s.Run(s.commit, "cannot commit the batched writes")) {
+            ok = false;
+            if (!sqlite3_get_autocommit(s.db)) {
+                sqlite3_step(s.rollback);
+                sqlite3_reset(s.rollback);
+            }
+        }
+    }
+    s.batching = false;
+    s.batchLost = false;
+    if (s.checkpointDue) {
+        s.checkpointDue = false;
+        Checkpoint();
+    }
+    return ok;
 }
 
 const std::string& SqliteStore::Path() const {

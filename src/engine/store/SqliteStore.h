@@ -7,9 +7,10 @@
 
 namespace engine {
 
-/// Stored settings in one SQLite file: every write is its own durable transaction (WAL, synchronous=FULL), so a
-/// kill at any moment loses no committed value and leaves a readable file. Another process may use the same file;
-/// a write waits up to two seconds for its lock. Use from one thread.
+/// Stored settings in one SQLite file: every write, or every batch of writes, is one durable transaction (WAL,
+/// synchronous=FULL), so a kill at any moment loses no committed value and leaves a readable file. Another process
+/// may use the same file; a write waits up to two seconds for its lock, and a batch holds it from its first write
+/// to its end. Use from one thread.
 class SqliteStore final : public KeyValueStore {
 public:
     /// Opens or creates the store at `path`, creating missing parent folders. Returns nullptr and sets `*error`
@@ -25,8 +26,11 @@ public:
     bool SetInt(const std::string& key, int value) override;
     bool HasKey(const std::string& key) override;
     bool DeleteKey(const std::string& key) override;
-    /// Copies the write-ahead log into the database without waiting for other connections.
+    /// Copies the write-ahead log into the database without waiting for other connections; inside a batch that has
+    /// written, once the batch ends.
     void Checkpoint() override;
+    void BeginBatch() override;
+    bool EndBatch() override;
 
     const std::string& Path() const;
     /// The message of the most recent failed operation, empty when none has failed.

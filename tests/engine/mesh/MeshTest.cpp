@@ -87,6 +87,72 @@ TEST(MeshRecalculateBounds, CoversAllVerticesAndEachSubMeshItsOwn) {
     EXPECT_EQ(empty.GetBounds().Size(), Vector3::Zero());
 }
 
+/// The bounds as a fold of Vector3::Min / Max from the first vertex: the meaning the fast pass must keep.
+Bounds FoldedBounds(const std::vector<Vector3>& v) {
+    if (v.empty())
+        return {};
+    Vector3 mn = v[0], mx = v[0];
+    for (const Vector3& p : v) {
+        mn = Vector3::Min(mn, p);
+        mx = Vector3::Max(mx, p);
+    }
+    return Bounds::FromMinMax(mn, mx);
+}
+
+/// Equal component by component, a not-a-number matching only another.
+bool SameBounds(const Bounds& a, const Bounds& b) {
+    const float x[] = {a.center.x, a.center.y, a.center.z, a.extents.x, a.extents.y, a.extents.z};
+    const float y[] = {b.center.x, b.center.y, b.center.z, b.extents.x, b.extents.y, b.extents.z};
+    for (int k = 0; k < 6; ++k)
+        if (!(x[k] == y[k] || (std::isnan(x[k]) && std::isnan(y[k]))))
+            return false;
+    return true;
+}
+
+TEST(MeshRecalculateBounds, MatchesTheMinMaxFoldWithNotANumberAndInfiniteVertices) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        const char* name;
+        std::vector<Vector3> vertices;
+    };
+    std::vector<Vector3> ramp;
+    for (int i = 0; i < 11; ++i)
+        ramp.push_back({static_cast<float>(i % 4) - 1.5f, static_cast<float>(-i), static_cast<float>(i * i) * 0.25f});
+    std::vector<Case> cases = {
+        {"one vertex", {{1, -2, 3}}},
+        {"a not-a-number first vertex is ignored", {{nan, nan, nan}, {1, 2, 3}, {-1, 0, 5}}},
+        {"a not-a-number axis among numbers", {{1, nan, 0}, {2, 3, nan}, {nan, -4, 1}, {0, 0, 0}, {5, 1, -1}}},
+        {"an axis with no number stays not a number", {{nan, 1, 2}, {nan, -1, 0}}},
+        {"infinite vertices stay infinite", {{inf, 0, -inf}, {1, 2, 3}, {inf, -inf, 0}}},
+        {"all vertices at infinity", {{inf, inf, -inf}, {inf, inf, -inf}}},
+    };
+    // Every remainder of the vertex count over the pass's lane width.
+    for (size_t n = 2; n <= ramp.size(); ++n)
+        cases.push_back({"ramp", std::vector<Vector3>(ramp.begin(), ramp.begin() + static_cast<long>(n))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.vertices.size()) + " vertices");
+        Mesh m;
+        m.SetVertices(c.vertices);
+        std::vector<int> all;
+        for (int i = 0; i < static_cast<int>(c.vertices.size()); ++i)
+            all.push_back(i);
+        m.SetTriangles(all, 0);
+        m.RecalculateBounds();
+        const Bounds expected = FoldedBounds(c.vertices);
+        EXPECT_TRUE(SameBounds(m.GetBounds(), expected));
+        EXPECT_TRUE(SameBounds(m.GetSubMesh(0).bounds, expected)) << "a single range has the mesh's bounds";
+
+        Mesh split = m;
+        split.SetSubMeshCount(2);
+        split.SetTriangles({}, 0);
+        split.SetTriangles(all, 1);
+        split.RecalculateBounds();
+        EXPECT_TRUE(SameBounds(split.GetSubMesh(1).bounds, expected)) << "ranges of several are bounded apart";
+        EXPECT_EQ(split.GetSubMesh(0).bounds, Bounds{}) << "an empty range has empty bounds";
+    }
+}
+
 struct TangentCase {
     std::string name;
     std::vector<Vector2> uv;

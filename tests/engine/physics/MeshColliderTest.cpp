@@ -126,6 +126,30 @@ TEST_F(MeshColliderTest, DynamicBodyCollidesThroughTheHullOfItsMesh) {
     }
 }
 
+TEST_F(MeshColliderTest, TheHullOfAFineMeshStaysCloseToItsSurfaceAllAround) {
+    // 20,000 vertices, far more than a hull is built from: the collider still keeps the sphere's shape.
+    Node& ball = MakeNode("Ball", {0, 10, 0});
+    ball.SetLocalScale({10, 10, 10});
+    auto& mc = ball.AddComponent<MeshCollider>();
+    mc.SetMesh(Primitives::UvSphere(200, 100));
+    mc.SetConvex(true);
+    AddBody(ball, true);
+    Step(1);
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0)
+                    continue;
+                const Vector3 d =
+                    Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)).Normalized();
+                SCOPED_TRACE("from " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+                RaycastHit hit;
+                ASSERT_TRUE(physics().Raycast(Ray{Vector3{0, 10, 0} + d * 20.0f, d * -1.0f}, &hit));
+                // Radius 5: within 1 % of it, the collision margin included.
+                EXPECT_NEAR(hit.distance, 15.0f, 0.05f);
+            }
+}
+
 TEST_F(MeshColliderTest, MeshTriggerReportsBodiesInsideIt) {
     // A trigger has an inside only as a hull: a ball wholly inside a closed mesh still counts.
     Node& zone = MakeNode("Zone", {0, 0, 0});

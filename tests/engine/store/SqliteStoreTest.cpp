@@ -1,5 +1,7 @@
 #include "engine/store/SqliteStore.h"
 
+#include "engine/scene/World.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -51,6 +53,8 @@ protected:
         EXPECT_NE(store, nullptr) << error;
         return store;
     }
+
+    void KillWritersAndCheck(int batchSize);
 
     fs::path folder_;
 };
@@ -169,6 +173,79 @@ TEST_F(SqliteStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
     ASSERT_TRUE(second->SetInt("after", 1)) << "closing one store leaves the other working";
     EXPECT_EQ(second->GetInt("turn"), 49);
     EXPECT_EQ(second->LastError(), "");
+}
+
+TEST_F(SqliteStoreTest, BatchedWritesReachOtherStoresTogetherAtTheBatchEnd) {
+    auto first = OpenOrFail(DbPath());
+    auto second = OpenOrFail(DbPath());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(first->SetInt("old", 1));
+
+    first->BeginBatch();
+    EXPECT_TRUE(second->SetInt("other", 1)) << "a batch that has not written holds no lock";
+    ASSERT_TRUE(first->SetInt("a", 1));
+    ASSERT_TRUE(first->SetInt("a", 2));
+    ASSERT_TRUE(first->SetInt("b", 3));
+    ASSERT_TRUE(first->DeleteKey("old"));
+    first->Checkpoint();
+    EXPECT_EQ(first->GetInt("a"), 2) << "a batch reads its own writes";
+    EXPECT_FALSE(first->HasKey("old"));
+    EXPECT_EQ(second->GetInt("a", -1), -1) << "nothing of an open batch is committed";
+    EXPECT_TRUE(second->HasKey("old"));
+    ASSERT_TRUE(first->EndBatch()) << first->LastError();
+
+    EXPECT_EQ(second->GetInt("a", -1), 2);
+    EXPECT_EQ(second->GetInt("b", -1), 3);
+    EXPECT_FALSE(second->HasKey("old"));
+    EXPECT_TRUE(first->EndBatch()) << "ending no batch is harmless";
+    ASSERT_TRUE(first->SetInt("after", 1));
+    EXPECT_EQ(second->GetInt("after", -1), 1) << "after the batch every write commits by itself again";
+    EXPECT_EQ(first->LastError(), "");
+    EXPECT_EQ(second->LastError(), "");
+}
+
+/// Adds ten coins one at a time in its frame step, as the level end does.
+class CoinWriter final : public Component {
+public:
+    void Update() override {
+        KeyValueStore& store = GetWorld().GetStore();
+        for (int i = 0; i < 10; ++i)
+            store.SetInt("coins", store.GetInt("coins") + 1);
+        seenInFrame = store.GetInt("coins");
+    }
+    int seenInFrame = 0;
+};
+
+/// Reads the coins late in the frame through another store on the same file.
+class OtherStoreReader final : public Component {
+public:
+    void OnRenderObject() override { seenInFrame = other->GetInt("coins", -1); }
+    SqliteStore* other = nullptr;
+    int seenInFrame = 0;
+};
+
+TEST_F(SqliteStoreTest, FrameWritesShareOneCommitAtTheFrameEnd) {
+    std::shared_ptr<SqliteStore> store = OpenOrFail(DbPath());
+    auto other = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(other, nullptr);
+    World world(WorldOptions{.store = store});
+    Node& node = world.CreateNode("wallet");
+    auto& writer = node.AddComponent<CoinWriter>();
+    auto& reader = node.AddComponent<OtherStoreReader>();
+    reader.other = other.get();
+
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(writer.seenInFrame, 10);
+    EXPECT_EQ(reader.seenInFrame, -1) << "the frame's writes are committed only at its end";
+    EXPECT_EQ(other->GetInt("coins", -1), 10) << "and durable once the frame has ended";
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(writer.seenInFrame, 20);
+    EXPECT_EQ(reader.seenInFrame, 10);
+    EXPECT_EQ(other->GetInt("coins", -1), 20);
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_FALSE(world.GetLog().Contains("settings"));
 }
 
 TEST_F(SqliteStoreTest, WriterWaitsForAnotherProcessToFinishItsWrite) {
@@ -301,7 +378,35 @@ TEST_F(SqliteStoreTest, RefusesDamagedFileAndLeavesItAlone) {
     _exit(0);
 }
 
-TEST_F(SqliteStoreTest, KilledWriterNeverLosesACommittedValue) {
+/// As RunKilledWriter, in batches of `batchSize` writes the way frames write: the last value of a batch is reported
+/// once the batch has ended (one report, so that a kill cannot land among the reports of a batch), and a
+/// checkpoint asked for inside a batch waits for it.
+[[noreturn]] void RunKilledBatchWriter(const std::string& path, int fd, int batchSize) {
+    auto store = SqliteStore::Open(path, nullptr);
+    if (!store)
+        _exit(2);
+    const int start = store->GetInt("counter", 0);
+    for (int i = start + 1; i < start + 1000000; ++i) {
+        if ((i - start) % batchSize == 1 % batchSize)
+            store->BeginBatch();
+        if (!store->SetInt("counter", i))
+            _exit(3);
+        if (i % 4 == 0 && !store->SetInt("side-" + std::to_string(i % 64), i))
+            _exit(3);
+        if (i % 16 == 0)
+            store->Checkpoint();
+        if ((i - start) % batchSize != 0)
+            continue;
+        if (!store->EndBatch())
+            _exit(3);
+        if (write(fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+            _exit(4);
+    }
+    _exit(0);
+}
+
+/// Kills a writer (batches of `batchSize`, 0 for single writes) at random moments and reads the counter back.
+void SqliteStoreTest::KillWritersAndCheck(int batchSize) {
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
     int stored = 0; // the value read back after the previous kill
@@ -318,7 +423,9 @@ TEST_F(SqliteStoreTest, KilledWriterNeverLosesACommittedValue) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(reports[0]);
-            RunKilledWriter(DbPath(), reports[1]);
+            if (batchSize == 0)
+                RunKilledWriter(DbPath(), reports[1]);
+            RunKilledBatchWriter(DbPath(), reports[1], batchSize);
         }
         close(reports[1]);
 
@@ -345,9 +452,15 @@ TEST_F(SqliteStoreTest, KilledWriterNeverLosesACommittedValue) {
         auto store = SqliteStore::Open(DbPath(), &error);
         ASSERT_NE(store, nullptr) << "the store is unreadable after a kill: " << error;
         const int value = store->GetInt("counter", 0);
-        // The writer may have committed one value more than it lived to report.
-        EXPECT_GE(value, committed);
-        EXPECT_LE(value, committed + 1);
+        if (batchSize == 0) {
+            // The writer may have committed one value more than it lived to report.
+            EXPECT_GE(value, committed);
+            EXPECT_LE(value, committed + 1);
+        } else {
+            // A batch is stored whole or not at all.
+            EXPECT_TRUE(value == committed || value == committed + batchSize)
+                << value << " after a reported " << committed;
+        }
         EXPECT_TRUE(store->SetInt("probe", round)) << store->LastError();
         EXPECT_EQ(store->LastError(), "");
         stored = value;
@@ -356,6 +469,14 @@ TEST_F(SqliteStoreTest, KilledWriterNeverLosesACommittedValue) {
         if (HasFailure())
             break;
     }
+}
+
+TEST_F(SqliteStoreTest, KilledWriterNeverLosesACommittedValue) {
+    KillWritersAndCheck(0);
+}
+
+TEST_F(SqliteStoreTest, KilledBatchWriterNeverLosesAnEndedBatch) {
+    KillWritersAndCheck(10);
 }
 
 } // namespace

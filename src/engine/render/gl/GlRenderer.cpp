@@ -1,22 +1,22 @@
-#include "engine/render/GlRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
 
 #include "engine/canvas/CanvasDrawList.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlFunctions.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/gl/GlFunctions.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <tuple>
 #include <unordered_map>
 
 namespace engine {
@@ -127,12 +127,6 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
     return {c00 * k, c10 * k, c20 * k, c01 * k, c11 * k, c21 * k, c02 * k, c12 * k, c22 * k};
 }
 
-float Determinant3(const Matrix4x4& m) {
-    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
-           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
-           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
-}
-
 const TexturePtr& ParticleTexture() {
     static const TexturePtr texture = [] {
         constexpr int kSide = 32;
@@ -153,11 +147,6 @@ const TexturePtr& ParticleTexture() {
     return texture;
 }
 
-const Material& DefaultMaterial() {
-    static const Material m;
-    return m;
-}
-
 } // namespace
 
 struct GlRenderer::Impl {
@@ -172,6 +161,9 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::int64_t frame = 0;
     std::vector<CanvasDrawList> canvases;
+    RenderQueue queue;
+    std::vector<InstanceData> instances;
+    std::vector<UiVertex> quad;
     Stats* stats = nullptr;
 
     bool Build(std::string* error);
@@ -483,25 +475,6 @@ void GlRenderer::Impl::DrawCanvas(const CanvasDrawList& list, const Matrix4x4& v
 }
 
 namespace {
-struct MeshItem {
-    GpuMesh* gpu;
-    int subMesh;
-    const Material* material;
-    Matrix4x4 model;
-    bool mirrored;
-};
-
-enum class BlendKind { Mesh, Sprite, Particles };
-
-struct BlendItem {
-    BlendKind kind;
-    int sortingOrder;
-    float depth;
-    MeshItem mesh;
-    const SpriteRenderer* sprite;
-    const ParticleSystem* particles;
-};
-
 std::array<float, 4> Rgba(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
@@ -527,63 +500,9 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
 
     const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     const Node& cn = camera.GetNode();
-    const Vector3 camPos = cn.Position(), camForward = cn.Forward();
     const Vector3 camRight = cn.Right(), camUp = cn.Up();
 
-    std::vector<MeshItem> opaque;
-    std::vector<BlendItem> blended;
-    for (MeshRenderer* mr : world.FindComponents<MeshRenderer>()) {
-        if (!mr->IsActiveAndEnabled())
-            continue;
-        const auto* filter = mr->GetComponent<MeshFilter>();
-        if (!filter || !filter->sharedMesh)
-            continue;
-        GpuMesh* gpu = Mesh(*filter->sharedMesh);
-        if (!gpu)
-            continue;
-        const Matrix4x4& model = mr->GetNode().LocalToWorldMatrix();
-        const bool mirrored = Determinant3(model) < 0.0f;
-        float depth = 0.0f;
-        bool depthKnown = false;
-        for (int s = 0; s < static_cast<int>(gpu->subMeshes.size()); ++s) {
-            const Material* m = mr->MaterialFor(s);
-            if (!m)
-                m = &DefaultMaterial();
-            const MeshItem item{gpu, s, m, model, mirrored};
-            if (!m->Blends()) {
-                opaque.push_back(item);
-                continue;
-            }
-            if (!depthKnown) {
-                depth = Vector3::Dot(mr->WorldBounds().center - camPos, camForward);
-                depthKnown = true;
-            }
-            blended.push_back({BlendKind::Mesh, 0, depth, item, nullptr, nullptr});
-        }
-    }
-    for (const SpriteRenderer* sr : world.FindComponents<SpriteRenderer>())
-        if (sr->IsActiveAndEnabled() && sr->color.a > 0.0f)
-            blended.push_back({BlendKind::Sprite,
-                               sr->sortingOrder,
-                               Vector3::Dot(sr->GetNode().Position() - camPos, camForward),
-                               {},
-                               sr,
-                               nullptr});
-    for (const ParticleSystem* ps : world.FindComponents<ParticleSystem>())
-        if (ps->IsActiveAndEnabled() && ps->ParticleCount() > 0) {
-            Vector3 centre;
-            for (const auto& p : ps->Particles())
-                centre += p.position;
-            centre = centre * (1.0f / static_cast<float>(ps->ParticleCount()));
-            blended.push_back({BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, ps});
-        }
-
-    // Opaque meshes: one instanced draw per mesh, sub-mesh, texture and lighting mode.
-    auto key = [](const MeshItem& m) {
-        return std::make_tuple(m.gpu, m.subMesh, m.material->texture.get(), m.material->lit, m.mirrored);
-    };
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [&](const MeshItem& a, const MeshItem& b) { return key(a) < key(b); });
+    queue.Build(world, camera);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
@@ -599,19 +518,22 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindSampler(0, repeatSampler);
 
-    std::vector<InstanceData> instances;
-    auto drawRun = [&](const MeshItem* first, size_t count) {
+    // One instanced draw of `count` draws of one mesh, sub-mesh, texture, lighting mode and winding.
+    auto drawRun = [&](const RenderQueue::MeshDraw* first, size_t count) {
+        GpuMesh* gpu = Mesh(*first->mesh);
+        if (!gpu || gpu->subMeshes[static_cast<size_t>(first->subMesh)].second <= 0)
+            return;
         instances.resize(count);
         for (size_t i = 0; i < count; ++i) {
             instances[i].model = first[i].model.m;
             instances[i].normal = NormalMatrix(first[i].model);
             instances[i].color = Rgba(first[i].material->color);
         }
-        const MeshItem& m = *first;
+        const RenderQueue::MeshDraw& m = *first;
         gl.Uniform1f(lit.lit, m.material->lit ? 1.0f : 0.0f);
         gl.FrontFace(m.mirrored ? GL_CCW : GL_CW);
         gl.BindTexture(GL_TEXTURE_2D, Texture(m.material->texture));
-        gl.BindVertexArray(m.gpu->vao);
+        gl.BindVertexArray(gpu->vao);
         gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(InstanceData)), instances.data(),
                       GL_STREAM_DRAW);
@@ -624,50 +546,37 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
                                    reinterpret_cast<void*>(offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
         gl.VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                                reinterpret_cast<void*>(offsetof(InstanceData, color)));
-        const auto [offset, indexCount] = m.gpu->subMeshes[static_cast<size_t>(m.subMesh)];
+        const auto [offset, indexCount] = gpu->subMeshes[static_cast<size_t>(m.subMesh)];
         gl.DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
                                  reinterpret_cast<void*>(static_cast<size_t>(offset) * sizeof(GLuint)),
                                  static_cast<GLsizei>(count));
         ++stats->drawCalls;
         stats->instances += static_cast<int>(count);
     };
-    for (size_t i = 0; i < opaque.size();) {
-        size_t j = i + 1;
-        while (j < opaque.size() && key(opaque[j]) == key(opaque[i]))
-            ++j;
-        if (opaque[i].gpu->subMeshes[static_cast<size_t>(opaque[i].subMesh)].second > 0)
-            drawRun(&opaque[i], j - i);
-        i = j;
-    }
+    for (const RenderQueue::OpaqueBatch& batch : queue.Batches())
+        drawRun(&queue.Opaque()[batch.first], batch.count);
 
-    // Blended geometry, far to near within each sorting order, without writing depth.
-    std::stable_sort(blended.begin(), blended.end(), [](const BlendItem& a, const BlendItem& b) {
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        return a.depth > b.depth;
-    });
+    // Blended geometry in the queue's order, without writing depth.
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
-    std::vector<UiVertex> quad;
-    for (const BlendItem& b : blended) {
-        if (b.kind == BlendKind::Mesh) {
+    for (const RenderQueue::BlendedItem& b : queue.Blended()) {
+        if (b.kind == RenderQueue::BlendKind::Mesh) {
             gl.UseProgram(lit.id);
             gl.BindSampler(0, repeatSampler);
             gl.Enable(GL_CULL_FACE);
-            if (b.mesh.gpu->subMeshes[static_cast<size_t>(b.mesh.subMesh)].second > 0)
-                drawRun(&b.mesh, 1);
+            drawRun(&b.mesh, 1);
             continue;
         }
         gl.Disable(GL_CULL_FACE);
         UseColorProgram(viewProjection);
         quad.clear();
-        if (b.kind == BlendKind::Sprite) {
+        if (b.kind == RenderQueue::BlendKind::Sprite) {
             const auto p = b.sprite->WorldCorners();
             const auto t = b.sprite->TextureCoordinates();
             const Color c = b.sprite->color;
-            quad = {{p[0], t[0], c}, {p[1], t[1], c}, {p[2], t[2], c},
-                    {p[0], t[0], c}, {p[2], t[2], c}, {p[3], t[3], c}};
+            quad.insert(quad.end(), {UiVertex{p[0], t[0], c}, UiVertex{p[1], t[1], c}, UiVertex{p[2], t[2], c},
+                                     UiVertex{p[0], t[0], c}, UiVertex{p[2], t[2], c}, UiVertex{p[3], t[3], c}});
             DrawColorTriangles(quad, b.sprite->sprite ? b.sprite->sprite->texture : nullptr, false);
         } else {
             for (const auto& p : b.particles->Particles()) {
