@@ -355,7 +355,8 @@ void Collector::AttractNearbyItems() {
     KeepReleasedBodiesOut();
     const Vector3 c = GetNode().Position();
     engine::World& world = GetWorld();
-    for (engine::Collider* found : engine::Physics::OverlapSphere(world, c, kAttractRadius)) {
+    engine::Physics::OverlapSphere(world, c, kAttractRadius, nearby_);
+    for (engine::Collider* found : nearby_) {
         if (found->IsDestroyed())
             continue; // A second collider of an item already taken.
         Node& node = found->GetNode();

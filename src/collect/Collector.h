@@ -142,6 +142,8 @@ protected:
     static bool SetMarker(engine::Node& node, int child, engine::Color color);
 
     std::vector<engine::Handle<engine::Node>> attractedItems;
+    /// Scratch of the pull-in query, refilled every step.
+    std::vector<engine::Collider*> nearby_;
     engine::Sequence fullBlink;
     bool isShaking = false;
     int carriedCount = 0;

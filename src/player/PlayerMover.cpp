@@ -71,11 +71,9 @@ void PlayerMover::FixedUpdate() {
         return;
     follow->targetPosition = rig->Position();
 
-    for (IItemAttractor* collector : GetNode().GetComponents<IItemAttractor>())
-        if (collector->AttractorRules() == rules_) {
-            collector->AttractNearbyItems();
-            return;
-        }
+    if (IItemAttractor* collector =
+            GetNode().FindComponent<IItemAttractor>([this](IItemAttractor& c) { return c.AttractorRules() == rules_; }))
+        collector->AttractNearbyItems();
 }
 
 } // namespace game

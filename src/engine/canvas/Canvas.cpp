@@ -1,5 +1,6 @@
 #include "engine/canvas/Canvas.h"
 
+#include "engine/canvas/CanvasDrawList.h"
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/RectTransform.h"
@@ -15,16 +16,27 @@ bool Same(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-void LayoutBelow(Node& node) {
-    for (const auto& child : node.Children()) {
-        if (child->IsDestroyed())
-            continue;
-        if (auto* rt = child->GetComponent<RectTransform>())
-            rt->SyncLayout();
-        LayoutBelow(*child);
-    }
+bool Same(Vector2 a, Vector2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool Same(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+Rect Centred(Vector2 size) {
+    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 } // namespace
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+CanvasDrawCache& Canvas::DrawCache() {
+    if (!drawCache_)
+        drawCache_ = std::make_unique<CanvasDrawCache>();
+    return *drawCache_;
+}
 
 void Canvas::Awake() {
     // Pointer routing to buttons comes with the first canvas, headless too.
@@ -155,14 +167,113 @@ void Canvas::UpdateLayout() {
         return;
     }
     UpdatePose();
-    LayoutBelow(GetNode());
+    const Rect rootRect = Centred(Size());
+    // The revision first: it guards every pointer the recorded layout holds.
+    if (laidRevision_ == GetWorld().ChangeRevision() && rootRect == laidRootRect_ && !laidInputs_.empty() &&
+        !Changed(laidInputs_[0])) {
+        // The same tree: only elements whose inputs changed are laid out again, with everything below them.
+        bool any = false;
+        for (size_t i = 1; i < laidInputs_.size();) {
+            if (Changed(laidInputs_[i])) {
+                LayoutRange(i);
+                any = true;
+                i = laidInputs_[i].end;
+            } else {
+                ++i;
+            }
+        }
+        if (any)
+            ++layoutCount_;
+        return;
+    }
+    laidInputs_.clear();
+    laidInputs_.push_back({});
+    laidInputs_[0].node = &GetNode();
+    laidInputs_[0].rect = rootRect;
+    Record(laidInputs_[0]);
+    LayoutBelow(0);
+    laidInputs_[0].end = static_cast<std::uint32_t>(laidInputs_.size());
+    laidRootRect_ = rootRect;
+    laidRevision_ = GetWorld().ChangeRevision();
+    ++layoutCount_;
+}
+
+void Canvas::LayoutBelow(size_t index) {
+    // Each level hands its rectangle down, so that no element climbs back up for its parent's.
+    const Node& node = *laidInputs_[index].node;
+    for (const auto& child : node.Children()) {
+        if (child->IsDestroyed())
+            continue;
+        const size_t at = laidInputs_.size();
+        laidInputs_.push_back({});
+        LayoutInput& in = laidInputs_[at];
+        in.node = child.get();
+        in.transform = child->GetComponent<RectTransform>();
+        in.parent = static_cast<std::uint32_t>(index);
+        LayoutOne(in, laidInputs_[index].rect);
+        LayoutBelow(at);
+        laidInputs_[at].end = static_cast<std::uint32_t>(laidInputs_.size());
+    }
+}
+
+void Canvas::LayoutRange(size_t first) {
+    // Parents come before their children in the list, so each finds its parent's new rectangle laid out.
+    const size_t end = laidInputs_[first].end;
+    for (size_t i = first; i < end; ++i) {
+        LayoutInput& in = laidInputs_[i];
+        LayoutOne(in, laidInputs_[in.parent].rect);
+    }
+}
+
+void Canvas::LayoutOne(LayoutInput& in, Rect parentRect) {
+    if (RectTransform* rt = in.transform) {
+        rt->SyncLayoutIn(parentRect);
+        in.rect = rt->LocalRectIn(parentRect);
+    } else {
+        const Vector3 p = in.node->LocalPosition();
+        in.rect = {parentRect.x - p.x, parentRect.y - p.y, parentRect.width, parentRect.height};
+    }
+    Record(in);
+}
+
+void Canvas::Record(LayoutInput& in) {
+    const Node& n = *in.node;
+    in.position = n.LocalPosition();
+    in.rotation = n.LocalRotation();
+    in.scale = n.LocalScale();
+    if (const RectTransform* rt = in.transform) {
+        in.anchorMin = rt->anchorMin;
+        in.anchorMax = rt->anchorMax;
+        in.pivot = rt->pivot;
+        in.anchoredPosition = rt->anchoredPosition;
+        in.sizeDelta = rt->sizeDelta;
+    }
+}
+
+bool Canvas::Changed(const LayoutInput& in) {
+    const Node& n = *in.node;
+    if (!Same(n.LocalPosition(), in.position) || !Same(n.LocalRotation(), in.rotation) ||
+        !Same(n.LocalScale(), in.scale))
+        return true;
+    const RectTransform* rt = in.transform;
+    return rt &&
+           (!Same(rt->anchorMin, in.anchorMin) || !Same(rt->anchorMax, in.anchorMax) || !Same(rt->pivot, in.pivot) ||
+            !Same(rt->anchoredPosition, in.anchoredPosition) || !Same(rt->sizeDelta, in.sizeDelta));
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.FindComponents<Canvas>())
-        if (c->IsActiveAndEnabled() && c->IsRoot())
-            out.push_back(c);
+    RootCanvasesInDrawOrder(world, out);
+    return out;
+}
+
+void Canvas::RootCanvasesInDrawOrder(World& world, std::vector<Canvas*>& out) {
+    out.clear();
+    world.FindComponent<Canvas>([&out](Canvas& c) {
+        if (c.IsActiveAndEnabled() && c.IsRoot())
+            out.push_back(&c);
+        return false;
+    });
     auto group = [](const Canvas* c) {
         switch (c->EffectiveMode()) {
         case CanvasRenderMode::WorldSpace:
@@ -173,7 +284,7 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
             return 2;
         }
     };
-    std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
+    auto before = [&](const Canvas* a, const Canvas* b) {
         const int ga = group(a), gb = group(b);
         if (ga != gb)
             return ga < gb;
@@ -183,8 +294,15 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
                 return da < db;
         }
         return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    };
+    // Stable insertion sort: a handful of canvases, and no scratch buffer to allocate each frame.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && before(c, out[j - 1]); --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 } // namespace engine

@@ -6,9 +6,14 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class RectTransform;
+struct CanvasDrawCache;
 
 enum class CanvasRenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -48,15 +53,53 @@ public:
     bool ScreenPointToRay(Vector2 pixels, Ray* ray) const;
 
     /// Places the canvas node and makes every rectangle transform below agree with its node (see RectTransform).
+    /// Lays out again only when something it depends on changed since the last time.
     void UpdateLayout();
+    /// Counts the layouts that ran: unchanged while the interface below stands still.
+    std::uint64_t LayoutCount() const { return layoutCount_; }
     /// Every live root canvas on an active node, from the bottom of the picture to the top: world-space canvases,
     /// camera canvases by camera depth and sorting order, then overlays by sorting order.
     static std::vector<Canvas*> RootCanvasesInDrawOrder(World& world);
+    /// The same into a list kept by the caller, so that a frame allocates nothing.
+    static void RootCanvasesInDrawOrder(World& world, std::vector<Canvas*>& out);
 
     void Awake() override;
 
+    Canvas();
+    ~Canvas() override;
+    /// What the draw list keeps for this canvas between frames.
+    CanvasDrawCache& DrawCache();
+
 private:
+    /// What a layout read from one node at or below the canvas, to tell whether the next one would differ. Kept in
+    /// walk order, so that an element's subtree is the run of entries up to `end`.
+    struct LayoutInput {
+        const Node* node = nullptr;
+        RectTransform* transform = nullptr;
+        std::uint32_t parent = 0;
+        std::uint32_t end = 0;
+        /// The node's rectangle in its own space, as laid out.
+        Rect rect;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+
     void UpdatePose();
+    void LayoutBelow(size_t index);
+    void LayoutRange(size_t first);
+    static void LayoutOne(LayoutInput& in, Rect parentRect);
+    static void Record(LayoutInput& in);
+    static bool Changed(const LayoutInput& in);
+
+    // Valid while the world's change revision stays `laidRevision_`: nothing listed here can be freed before that
+    // revision moves on, so the pointers are only read after comparing it.
+    std::vector<LayoutInput> laidInputs_;
+    std::uint64_t laidRevision_ = ~std::uint64_t{0};
+    Rect laidRootRect_;
+    std::uint64_t layoutCount_ = 0;
+    std::unique_ptr<CanvasDrawCache> drawCache_;
 };
 
 } // namespace engine

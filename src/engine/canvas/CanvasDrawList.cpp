@@ -30,9 +30,34 @@ TintMap ButtonTints(World& world) {
     return tints;
 }
 
+bool Same(Color a, Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+/// The button tints of the world, in hierarchy order, into a list kept by the caller.
+void CollectTints(World& world, std::vector<CanvasDrawCache::Tint>& out) {
+    out.clear();
+    world.FindComponent<Button>([&out](const Button& b) {
+        if (b.IsActiveAndEnabled())
+            if (const Graphic* g = b.targetGraphic.GetAlive())
+                out.push_back({&b, g, b.CurrentTint()});
+        return false;
+    });
+}
+
+bool SameTints(const std::vector<CanvasDrawCache::Tint>& a, const std::vector<CanvasDrawCache::Tint>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].button != b[i].button || a[i].target != b[i].target || !Same(a[i].tint, b[i].tint))
+            return false;
+    return true;
+}
+
 class Emitter {
 public:
-    Emitter(CanvasDrawList& list, float pixelsPerUnit) : list_(list), pixelsPerUnit_(pixelsPerUnit) {}
+    Emitter(CanvasDrawList& list, CanvasDrawCache& cache, float pixelsPerUnit)
+        : list_(list), cache_(cache), pixelsPerUnit_(pixelsPerUnit) {}
 
     void Quad(const Node& node, Vector2 mn, Vector2 mx, Vector2 uvMin, Vector2 uvMax, Color color,
               const TexturePtr& texture) {
@@ -82,8 +107,20 @@ public:
             fontFailureLogged_ = true;
             return;
         }
-        const TextLayout layout =
-            TextLayout::Build(*font, text.text, text.fontSize, text.alignment, rt.LocalRect(), pixelsPerUnit_);
+        const Rect area = rt.LocalRect();
+        CanvasDrawCache::TextEntry& entry = TextEntryFor(text);
+        const int alignment = static_cast<int>(text.alignment);
+        if (entry.text != &text || entry.value != text.text || entry.fontSize != text.fontSize ||
+            entry.alignment != alignment || !(entry.area == area) || entry.pixelsPerUnit != pixelsPerUnit_) {
+            entry.text = &text;
+            entry.value = text.text;
+            entry.fontSize = text.fontSize;
+            entry.alignment = alignment;
+            entry.area = area;
+            entry.pixelsPerUnit = pixelsPerUnit_;
+            entry.layout = TextLayout::Build(*font, text.text, text.fontSize, text.alignment, area, pixelsPerUnit_);
+        }
+        const TextLayout& layout = entry.layout;
         for (const GlyphQuad& q : layout.glyphs)
             Quad(text.GetNode(), q.min, q.max, q.uvMin, q.uvMax, color, layout.atlas->texture);
     }
@@ -92,16 +129,18 @@ public:
         if (node.IsDestroyed() || !node.ActiveInHierarchy())
             return;
         if (const auto* rt = node.GetComponent<RectTransform>()) {
-            for (const Graphic* g : node.GetComponents<Graphic>()) {
-                if (!g->IsActiveAndEnabled())
+            for (const auto& component : node.Components()) {
+                const Graphic* g = detail::ComponentAs<Graphic>(component.get());
+                if (!g || !g->IsActiveAndEnabled())
                     continue;
+                RecordInput(*g);
                 const auto tint = tints.find(g);
                 const Color color = tint == tints.end() ? g->color : Multiply(g->color, tint->second);
                 if (color.a <= 0.0f)
                     continue;
-                if (const auto* image = dynamic_cast<const Image*>(g))
+                if (const auto* image = detail::ComponentAs<Image>(g))
                     ImageGraphic(*image, *rt, color);
-                else if (const auto* text = dynamic_cast<const Text*>(g))
+                else if (const auto* text = detail::ComponentAs<Text>(g))
                     TextGraphic(*text, *rt, color);
                 else
                     continue;
@@ -112,27 +151,131 @@ public:
             Walk(*child, tints);
     }
 
+    /// Texts met in this build, in walk order; entries past it are dropped once the walk is done.
+    size_t TextsUsed() const { return textsUsed_; }
+
 private:
+    /// The walk meets texts in the same order while the tree stays, so each text finds its entry by position.
+    CanvasDrawCache::TextEntry& TextEntryFor(const Text& text) {
+        auto& texts = cache_.texts;
+        if (textsUsed_ < texts.size() && texts[textsUsed_].text != &text)
+            texts.resize(textsUsed_); // The order changed: what follows would not match either.
+        if (textsUsed_ == texts.size())
+            texts.emplace_back();
+        return texts[textsUsed_++];
+    }
+
+    void RecordInput(const Graphic& g) {
+        CanvasDrawCache::GraphicInput in{&g, g.color, nullptr, nullptr, {}, false, false, {}, 0, 0};
+        if (const auto* image = detail::ComponentAs<Image>(&g)) {
+            in.sprite = image->sprite.get();
+            if (in.sprite) {
+                in.texture = in.sprite->texture.get();
+                in.spriteRect = in.sprite->rect;
+            }
+            in.preserveAspect = image->preserveAspect;
+        } else if (const auto* text = detail::ComponentAs<Text>(&g)) {
+            in.isText = true;
+            in.text = text->text;
+            in.fontSize = text->fontSize;
+            in.alignment = static_cast<int>(text->alignment);
+        }
+        cache_.graphics.push_back(in);
+    }
+
     CanvasDrawList& list_;
+    CanvasDrawCache& cache_;
     float pixelsPerUnit_;
+    size_t textsUsed_ = 0;
     static inline bool fontFailureLogged_ = false;
 };
 } // namespace
 
-std::vector<CanvasDrawList> CanvasDrawList::Build(World& world) {
-    std::vector<CanvasDrawList> out;
-    const TintMap tints = ButtonTints(world);
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(world)) {
-        canvas->UpdateLayout();
-        CanvasDrawList list;
-        list.canvas = canvas;
-        list.mode = canvas->EffectiveMode();
-        list.camera = list.mode == CanvasRenderMode::ScreenSpaceCamera ? canvas->RenderCamera() : nullptr;
-        // World-space text has no fixed screen size: rasterise it at two pixels per unit.
-        const float ppu = list.mode == CanvasRenderMode::WorldSpace ? 2.0f : canvas->ScaleFactor();
-        Emitter(list, ppu).Walk(canvas->GetNode(), tints);
-        out.push_back(std::move(list));
+namespace {
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    for (size_t i = 0; i < a.m.size(); ++i)
+        if (a.m[i] != b.m[i])
+            return false;
+    return true;
+}
+
+bool GraphicsCurrent(const std::vector<CanvasDrawCache::GraphicInput>& inputs) {
+    for (const auto& in : inputs) {
+        const Graphic& g = *in.graphic;
+        if (!Same(g.color, in.color))
+            return false;
+        if (in.isText) {
+            const auto& text = static_cast<const Text&>(g);
+            if (text.text != in.text || text.fontSize != in.fontSize ||
+                static_cast<int>(text.alignment) != in.alignment)
+                return false;
+        } else if (const auto* image = detail::ComponentAs<Image>(&g)) {
+            const Sprite* sprite = image->sprite.get();
+            if (sprite != in.sprite || image->preserveAspect != in.preserveAspect)
+                return false;
+            if (sprite && (sprite->texture.get() != in.texture || !(sprite->rect == in.spriteRect)))
+                return false;
+        }
     }
+    return true;
+}
+} // namespace
+
+void CanvasDrawList::Collect(World& world, std::vector<const CanvasDrawList*>& out) {
+    // Scratch lists refilled on every call, kept so that a still frame allocates nothing. Main thread only.
+    static std::vector<Canvas*> canvases;
+    static std::vector<CanvasDrawCache::Tint> tints;
+    out.clear();
+    Canvas::RootCanvasesInDrawOrder(world, canvases);
+    CollectTints(world, tints);
+    for (Canvas* canvas : canvases) {
+        canvas->UpdateLayout();
+        CanvasDrawCache& cache = canvas->DrawCache();
+        const CanvasRenderMode mode = canvas->EffectiveMode();
+        Camera* camera = mode == CanvasRenderMode::ScreenSpaceCamera ? canvas->RenderCamera() : nullptr;
+        // World-space text has no fixed screen size: rasterise it at two pixels per unit.
+        const float ppu = mode == CanvasRenderMode::WorldSpace ? 2.0f : canvas->ScaleFactor();
+        const Matrix4x4& canvasToWorld = canvas->GetNode().LocalToWorldMatrix();
+        // The revision first: it guards every pointer the cache holds.
+        const bool current = cache.built && cache.changeRevision == world.ChangeRevision() &&
+                             cache.layoutCount == canvas->LayoutCount() && cache.list.mode == mode &&
+                             cache.camera == camera && cache.pixelsPerUnit == ppu &&
+                             SameMatrix(cache.canvasToWorld, canvasToWorld) && SameTints(cache.tints, tints) &&
+                             GraphicsCurrent(cache.graphics);
+        if (!current) {
+            CanvasDrawList& list = cache.list;
+            list.canvas = canvas;
+            list.mode = mode;
+            list.camera = camera;
+            list.vertices.clear();
+            list.draws.clear();
+            list.drawn.clear();
+            ++list.revision;
+            cache.graphics.clear();
+            TintMap tintMap;
+            for (const auto& t : tints)
+                tintMap[t.target] = t.tint;
+            Emitter emitter(list, cache, ppu);
+            emitter.Walk(canvas->GetNode(), tintMap);
+            cache.texts.resize(emitter.TextsUsed());
+            cache.built = true;
+            cache.changeRevision = world.ChangeRevision();
+            cache.layoutCount = canvas->LayoutCount();
+            cache.camera = camera;
+            cache.pixelsPerUnit = ppu;
+            cache.canvasToWorld = canvasToWorld;
+            cache.tints = tints;
+        }
+        out.push_back(&cache.list);
+    }
+}
+
+std::vector<CanvasDrawList> CanvasDrawList::Build(World& world) {
+    std::vector<const CanvasDrawList*> lists;
+    Collect(world, lists);
+    std::vector<CanvasDrawList> out;
+    for (const CanvasDrawList* list : lists)
+        out.push_back(*list);
     return out;
 }
 

@@ -17,10 +17,10 @@ Graphic* TopmostUnder(const Node& node, Vector2 pixels) {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (Graphic* g = TopmostUnder(**it, pixels))
             return g;
-    const auto graphics = node.GetComponents<Graphic>();
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget || !g->IsActiveAndEnabled())
+    const auto& components = node.Components();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        Graphic* g = detail::ComponentAs<Graphic>(it->get());
+        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled())
             continue;
         if (const auto* rt = node.GetComponent<RectTransform>(); rt && rt->ContainsScreenPoint(pixels))
             return g;
@@ -30,8 +30,8 @@ Graphic* TopmostUnder(const Node& node, Vector2 pixels) {
 } // namespace
 
 Graphic* EventSystem::RaycastGraphic(Vector2 pixels) const {
-    const auto canvases = Canvas::RootCanvasesInDrawOrder(world_);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+    Canvas::RootCanvasesInDrawOrder(world_, raycastCanvases_);
+    for (auto it = raycastCanvases_.rbegin(); it != raycastCanvases_.rend(); ++it)
         if (Graphic* g = TopmostUnder((*it)->GetNode(), pixels))
             return g;
     return nullptr;
@@ -42,8 +42,8 @@ Button* EventSystem::ButtonAt(Vector2 pixels) const {
     if (!hit)
         return nullptr;
     for (const Node* n = &hit->GetNode(); n; n = n->Parent())
-        for (Button* b : n->GetComponents<Button>())
-            if (b->IsActiveAndEnabled())
+        for (const auto& c : n->Components())
+            if (Button* b = detail::ComponentAs<Button>(c.get()); b && b->IsActiveAndEnabled())
                 return b;
     return nullptr;
 }
@@ -53,7 +53,8 @@ Button* EventSystem::PressedButton() const {
 }
 
 void EventSystem::FrameUpdate() {
-    for (Canvas* c : Canvas::RootCanvasesInDrawOrder(world_))
+    Canvas::RootCanvasesInDrawOrder(world_, canvases_);
+    for (Canvas* c : canvases_)
         c->UpdateLayout();
 
     const Input& input = world_.GetInput();

@@ -4,9 +4,12 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/WorldSystem.h"
 
+#include <vector>
+
 namespace engine {
 
 class Button;
+class Canvas;
 class Graphic;
 class World;
 
@@ -30,6 +33,9 @@ public:
 private:
     World& world_;
     Handle<Button> pressed_;
+    // Kept between frames so that routing allocates nothing; refilled on every use.
+    std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> raycastCanvases_;
 };
 
 } // namespace engine

@@ -50,26 +50,41 @@ Rect RectTransform::LocalRect() const {
     const Node& n = GetNode();
     if (IsRootCanvasNode(n))
         return LocalRectOf(n);
-    const Rect p = n.Parent() ? LocalRectOf(*n.Parent()) : Rect{};
-    const Vector2 size = Vector2::Scale(p.Size(), anchorMax - anchorMin) + sizeDelta;
+    return LocalRectIn(n.Parent() ? LocalRectOf(*n.Parent()) : Rect{});
+}
+
+Rect RectTransform::LocalRectIn(Rect parentRect) const {
+    const Vector2 size = Vector2::Scale(parentRect.Size(), anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    const Node& n = GetNode();
-    const Rect p = n.Parent() ? LocalRectOf(*n.Parent()) : Rect{};
+namespace {
+Vector2 AnchorReferenceIn(Rect p, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot) {
     const Vector2 amin = p.Min() + Vector2::Scale(p.Size(), anchorMin);
     const Vector2 amax = p.Min() + Vector2::Scale(p.Size(), anchorMax);
     return amin + Vector2::Scale(amax - amin, pivot);
 }
+} // namespace
+
+Vector2 RectTransform::AnchorReference() const {
+    const Node& n = GetNode();
+    return AnchorReferenceIn(n.Parent() ? LocalRectOf(*n.Parent()) : Rect{}, anchorMin, anchorMax, pivot);
+}
 
 void RectTransform::SyncLayout() {
-    Node& n = GetNode();
-    if (IsRootCanvasNode(n)) {
+    if (IsRootCanvasNode(GetNode())) {
         synced_ = true; // The canvas places its own node.
         return;
     }
-    const Vector2 reference = AnchorReference();
+    Apply(AnchorReference());
+}
+
+void RectTransform::SyncLayoutIn(Rect parentRect) {
+    Apply(AnchorReferenceIn(parentRect, anchorMin, anchorMax, pivot));
+}
+
+void RectTransform::Apply(Vector2 reference) {
+    Node& n = GetNode();
     const Vector3 lp = n.LocalPosition();
     Vector2 local{lp.x, lp.y};
     bool write = false;

@@ -51,8 +51,13 @@ public:
 
     /// Brings this element and the node's local position into agreement with its parent (parents first).
     void SyncLayout();
+    /// The same, given the rectangle of the parent in its own space (a layout walking down passes it).
+    void SyncLayoutIn(Rect parentRect);
+    /// LocalRect, given the rectangle of the parent in its own space.
+    Rect LocalRectIn(Rect parentRect) const;
 
 private:
+    void Apply(Vector2 reference);
     /// Lays out every element from the root canvas down to this one.
     void SyncChain() const;
     Vector2 AnchorReference() const;

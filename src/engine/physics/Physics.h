@@ -19,6 +19,10 @@ struct Physics {
                                                 QueryTriggers triggers = QueryTriggers::Collide) {
         return world.GetSystem<PhysicsWorld>().OverlapSphere(center, radius, triggers);
     }
+    static void OverlapSphere(World& world, Vector3 center, float radius, std::vector<Collider*>& out,
+                              QueryTriggers triggers = QueryTriggers::Collide) {
+        world.GetSystem<PhysicsWorld>().OverlapSphere(center, radius, out, triggers);
+    }
 };
 
 } // namespace engine

@@ -1216,18 +1216,19 @@ struct PhysicsWorld::Impl {
 
     // Queries.
 
-    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, QueryTriggers triggers) {
+    void OverlapSphere(Vector3 center, float radius, QueryTriggers triggers, std::vector<Collider*>& out) {
         Flush();
-        std::vector<Collider*> out;
+        out.clear();
         if (!(radius >= 0.0f) || !std::isfinite(radius))
-            return out;
+            return;
         btSphereShape sphere(std::max(radius, kMinExtent));
         btCollisionObject probe;
         probe.setCollisionShape(&sphere);
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
         struct Result : btCollisionWorld::ContactResultCallback {
             const btCollisionObject* probe = nullptr;
-            std::vector<int> indexes;
+            std::vector<int>& indexes;
+            explicit Result(std::vector<int>& kept) : indexes(kept) {}
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                      const btCollisionObjectWrapper* w1, int, int) override {
                 // Points of shapes that are near but apart are reported too.
@@ -1238,7 +1239,8 @@ struct PhysicsWorld::Impl {
                 indexes.push_back(index > 0 ? index : other->getCollisionObject()->getUserIndex());
                 return 0;
             }
-        } result;
+        } result(overlapIndexes);
+        overlapIndexes.clear();
         result.probe = &probe;
         result.m_collisionFilterGroup = kDynamicGroup;
         result.m_collisionFilterMask = kSolidGroups | (triggers == QueryTriggers::Collide ? kTriggerGroups : 0);
@@ -1251,8 +1253,9 @@ struct PhysicsWorld::Impl {
                     out.push_back(c);
         std::sort(out.begin(), out.end(),
                   [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); });
-        return out;
     }
+    /// Scratch of OverlapSphere, kept so that repeated queries allocate nothing.
+    std::vector<int> overlapIndexes;
 
     bool Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, QueryTriggers triggers) {
         Flush();
@@ -1369,7 +1372,13 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, Q
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, QueryTriggers triggers) {
-    return impl_->OverlapSphere(center, radius, triggers);
+    std::vector<Collider*> out;
+    impl_->OverlapSphere(center, radius, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, QueryTriggers triggers) {
+    impl_->OverlapSphere(center, radius, triggers, out);
 }
 
 void PhysicsWorld::SyncTransforms() {

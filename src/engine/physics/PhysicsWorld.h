@@ -59,6 +59,9 @@ public:
     /// Every collider that overlaps the sphere, triggers included unless told otherwise, in creation order. The
     /// pointers are valid for the current frame.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, QueryTriggers triggers = QueryTriggers::Collide);
+    /// The same into a list kept by the caller (cleared first), so that a query every step allocates nothing.
+    void OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out,
+                       QueryTriggers triggers = QueryTriggers::Collide);
 
     /// Applies pending changes and teleports bodies and colliders whose nodes moved. Steps do this themselves;
     /// queries apply pending changes but see poses as of the last step unless this is called first.

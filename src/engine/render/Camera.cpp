@@ -8,11 +8,9 @@
 namespace engine {
 
 Camera* Camera::Main(World& world) {
-    for (Node* n : world.FindNodesWithTag("MainCamera"))
-        for (Camera* c : n->GetComponents<Camera>())
-            if (c->IsActiveAndEnabled())
-                return c;
-    return nullptr;
+    // Cameras in hierarchy order: the first tagged node's first enabled camera, without walking the scene.
+    return world.FindComponent<Camera>(
+        [](const Camera& c) { return c.GetNode().CompareTag("MainCamera") && c.IsActiveAndEnabled(); });
 }
 
 std::vector<Camera*> Camera::AllCameras(World& world) {

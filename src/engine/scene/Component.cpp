@@ -2,6 +2,9 @@
 
 #include "engine/scene/World.h"
 
+#include <atomic>
+#include <vector>
+
 namespace engine {
 
 void Component::SetEnabled(bool enabled) {
@@ -29,3 +32,25 @@ void Component::StopAllRoutines() {
 }
 
 } // namespace engine
+
+namespace engine::detail {
+
+std::uint32_t NextTypeId() {
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool IsA(std::uint32_t concrete, std::uint32_t queried, const Component& c, bool (*probe)(const Component&)) {
+    // answers[queried][concrete]: -1 not asked yet, else 0 or 1.
+    static std::vector<std::vector<std::int8_t>> answers;
+    if (answers.size() <= queried)
+        answers.resize(queried + 1);
+    auto& row = answers[queried];
+    if (row.size() <= concrete)
+        row.resize(concrete + 1, -1);
+    if (row[concrete] < 0)
+        row[concrete] = probe(c) ? 1 : 0;
+    return row[concrete] == 1;
+}
+
+} // namespace engine::detail

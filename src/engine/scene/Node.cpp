@@ -15,19 +15,24 @@ Node::~Node() {
     children_.clear();
 }
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->activeSelf_)
-            return false;
-    return true;
+void Node::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_)
+        return; // Nothing below changes either.
+    activeInHierarchy_ = now;
+    world_->NoteActivityChange();
+    for (const auto& ch : children_)
+        ch->RefreshActiveInHierarchy();
 }
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
-    const bool was = ActiveInHierarchy();
+    const bool was = activeInHierarchy_;
     activeSelf_ = active;
-    if (was != ActiveInHierarchy())
+    // The whole subtree reads its new state before any handler runs, as handlers may look anywhere below.
+    RefreshActiveInHierarchy();
+    if (was != activeInHierarchy_)
         SetHierarchyActive(was);
 }
 
@@ -96,6 +101,7 @@ void Node::SetSiblingIndex(int index) {
     auto self = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
+    world_->NoteStructureChange();
 }
 
 bool Node::IsChildOf(const Node& ancestor) const {
@@ -139,6 +145,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         parent->children_.push_back(std::move(self));
     else
         world_->AdoptRoot(std::move(self));
+    world_->NoteStructureChange();
+    RefreshActiveInHierarchy();
 
     if (worldPositionStays) {
         if (parent) {
@@ -277,8 +285,10 @@ void Node::LookAt(Vector3 worldPoint, Vector3 worldUp) {
         SetRotation(Quaternion::LookRotation(dir, worldUp));
 }
 
-void Node::Attach(std::unique_ptr<Component> c) {
+void Node::Attach(std::unique_ptr<Component> c, std::uint32_t typeId, std::uint8_t handlers) {
     c->node_ = this;
+    c->typeId_ = typeId;
+    c->handlers_ = handlers;
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->Register(ref);

@@ -6,6 +6,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,17 @@ namespace engine {
 
 class Component;
 class World;
+
+namespace detail {
+/// The component as a T, or nullptr (defined with Component).
+template <class T>
+T* ComponentAs(Component* c);
+/// Which of the per-step handlers a class overrides (defined with Component).
+template <class T>
+struct HandlerMask;
+template <class T>
+std::uint32_t TypeIdOf();
+} // namespace detail
 
 enum class Space { Self, World };
 
@@ -32,8 +44,8 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool ActiveSelf() const { return activeSelf_; }
-    /// Active itself and every ancestor active.
-    bool ActiveInHierarchy() const;
+    /// Active itself and every ancestor active (kept up to date as activity and parents change).
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     /// Activation runs pending creation handlers and enable callbacks below; deactivation runs disable callbacks.
     void SetActive(bool active);
 
@@ -101,23 +113,30 @@ public:
     T& AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
-        Attach(std::move(c));
+        Attach(std::move(c), detail::TypeIdOf<T>(), detail::HandlerMask<T>::value);
         return ref;
     }
     /// The first component of type T (or derived), skipping destroyed ones.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c))
+            if (T* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroyed(*c))
+                return t;
+        return nullptr;
+    }
+    /// Offers each live component of type T to `stop`, in order, and returns the first it accepts (or nullptr);
+    /// GetComponents without building a list.
+    template <class T, class F>
+    T* FindComponent(F&& stop) const {
+        for (const auto& c : components_)
+            if (T* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroyed(*c) && stop(*t))
                 return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c))
-                out.push_back(t);
+        AppendComponents<T>(out);
         return out;
     }
     /// Depth-first, this node first; inactive nodes only when asked.
@@ -153,18 +172,25 @@ private:
     friend class World;
     Node(World& world, std::string name);
 
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, std::uint32_t typeId, std::uint8_t handlers);
+    /// Recomputes the active-in-hierarchy flag here and below, where it changed.
+    void RefreshActiveInHierarchy();
     static bool IsComponentDestroyed(const Component& c);
     void MarkPoseDirty();
     void UpdateWorldCache() const;
     void SetHierarchyActive(bool wasActive);
 
     template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (T* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroyed(*c))
+                out.push_back(t);
+    }
+    template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy())
             return;
-        for (auto* t : GetComponents<T>())
-            out.push_back(t);
+        AppendComponents<T>(out);
         for (const auto& ch : children_)
             ch->CollectInChildren<T>(out, includeInactive);
     }
@@ -173,6 +199,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <unordered_set>
 
 namespace engine {
 
@@ -31,13 +32,20 @@ void World::Clear() {
         s->BeforeFree();
     routines_.clear();
     components_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    renderObjecters_.clear();
+    for (auto& l : typeLists_)
+        l->items.clear();
     pendingStart_.clear();
     pendingAwake_.clear();
     doomedNodes_.clear();
+    sweepNodes_.clear();
     // Free children before their roots are gone from the list, so lookups during teardown see a consistent tree.
     while (!roots_.empty())
         roots_.pop_back();
     hasDestroyedComponents_ = false;
+    NoteStructureChange();
 }
 
 void World::DiscardUnawakened(Node& root) {
@@ -56,12 +64,21 @@ void World::DiscardUnawakened(Node& root) {
     for (Component* c : doomed)
         for (auto& s : systems_)
             s->OnComponentDestroyed(*c);
-    auto gone = [&](Component* c) { return std::find(doomed.begin(), doomed.end(), c) != doomed.end(); };
-    std::erase_if(components_, gone);
-    std::erase_if(pendingStart_, gone);
-    std::erase_if(pendingAwake_, gone);
+    const std::unordered_set<const Component*> gone(doomed.begin(), doomed.end());
+    auto isGone = [&](Component* c) { return gone.count(c) != 0; };
+    std::erase_if(components_, isGone);
+    std::erase_if(fixedUpdaters_, isGone);
+    std::erase_if(updaters_, isGone);
+    std::erase_if(renderObjecters_, isGone);
+    for (auto& l : typeLists_)
+        std::erase_if(l->items, isGone);
+    std::erase_if(pendingStart_, isGone);
+    // Start handlers may be running over this batch: blank the entries rather than shift them.
+    std::replace_if(startBatch_.begin(), startBatch_.end(), isGone, nullptr);
+    std::erase_if(pendingAwake_, isGone);
     auto& list = root.parent_ ? root.parent_->children_ : roots_;
     std::erase_if(list, [&](const std::unique_ptr<Node>& p) { return p.get() == &root; });
+    NoteStructureChange();
 }
 
 void World::SetStore(std::shared_ptr<KeyValueStore> store) {
@@ -73,6 +90,7 @@ Node& World::CreateNode(std::string name, Node* parent) {
     Node& ref = *node;
     if (parent) {
         node->parent_ = parent;
+        node->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(node));
         // It will be freed with its parent at the end of the frame, so it is doomed from the start.
         if (parent->IsDestroyed())
@@ -80,6 +98,7 @@ Node& World::CreateNode(std::string name, Node* parent) {
     } else {
         roots_.push_back(std::move(node));
     }
+    NoteStructureChange();
     return ref;
 }
 
@@ -129,6 +148,9 @@ void World::MarkComponentDestroyed(Component& c) {
     }
     c.MarkDestroyed();
     hasDestroyedComponents_ = true;
+    if (!c.node_->IsDestroyed())
+        sweepNodes_.emplace_back(*c.node_); // Its node lives on: the component is freed from it at frame end.
+    ++changeRevision_;
     StopRoutinesOf(c);
     if (c.awoken_)
         c.OnDestroy();
@@ -143,17 +165,99 @@ void World::Register(Component& c) {
         return;
     }
     components_.push_back(&c);
+    if (c.handlers_ & detail::kHasFixedUpdate)
+        fixedUpdaters_.push_back(&c);
+    if (c.handlers_ & detail::kHasUpdate)
+        updaters_.push_back(&c);
+    if (c.handlers_ & detail::kHasRenderObject)
+        renderObjecters_.push_back(&c);
+    for (auto& l : typeLists_)
+        if (detail::IsA(c.typeId_, l->queried, c, l->probe))
+            l->items.push_back(&c);
+    NoteStructureChange();
     pendingStart_.push_back(&c);
+    startsMayChange_ = true;
     if (c.node_->ActiveInHierarchy())
         TryAwaken(c);
+}
+
+const std::vector<Component*>& World::OrderedOfType(std::uint32_t queried, bool (*probe)(const Component&)) const {
+    if (typeListIndex_.size() <= queried)
+        typeListIndex_.resize(queried + 1, nullptr);
+    TypeList* list = typeListIndex_[queried];
+    if (!list) {
+        // First lookup of this type in this world: one pass over what exists, then kept up on registration.
+        auto owned = std::make_unique<TypeList>();
+        owned->queried = queried;
+        owned->probe = probe;
+        for (Component* c : components_)
+            if (detail::IsA(c->typeId_, queried, *c, probe))
+                owned->items.push_back(c);
+        list = owned.get();
+        typeListIndex_[queried] = list;
+        typeLists_.push_back(std::move(owned));
+    }
+    if (list->orderedRevision != structureRevision_) {
+        list->ordered = list->items;
+        std::sort(list->ordered.begin(), list->ordered.end(),
+                  [this](const Component* a, const Component* b) { return HierarchyBefore(a, b); });
+        list->orderedRevision = structureRevision_;
+    }
+    return list->ordered;
+}
+
+bool World::HierarchyBefore(const Component* a, const Component* b) const {
+    if (a == b)
+        return false;
+    const Node* na = a->node_;
+    const Node* nb = b->node_;
+    if (na == nb) {
+        for (const auto& c : na->components_) {
+            if (c.get() == a)
+                return true;
+            if (c.get() == b)
+                return false;
+        }
+        return false;
+    }
+    auto chain = [](const Node* n, std::vector<const Node*>& out) {
+        out.clear();
+        for (; n; n = n->parent_)
+            out.push_back(n);
+    };
+    chain(na, chainA_);
+    chain(nb, chainB_);
+    // Walk down from the roots while the two paths agree.
+    size_t ia = chainA_.size(), ib = chainB_.size();
+    const Node* parent = nullptr;
+    while (ia > 0 && ib > 0 && chainA_[ia - 1] == chainB_[ib - 1]) {
+        parent = chainA_[ia - 1];
+        --ia;
+        --ib;
+    }
+    if (ia == 0)
+        return true; // a's node is an ancestor of b's: a node comes before everything below it.
+    if (ib == 0)
+        return false;
+    const Node* sa = chainA_[ia - 1];
+    const Node* sb = chainB_[ib - 1];
+    for (const auto& n : parent ? parent->children_ : roots_) {
+        if (n.get() == sa)
+            return true;
+        if (n.get() == sb)
+            return false;
+    }
+    return false;
 }
 
 void World::TryAwaken(Component& c) {
     if (c.awoken_ || c.IsDestroyed())
         return;
     if (constructionDepth_ > 0) {
-        if (std::find(pendingAwake_.begin(), pendingAwake_.end(), &c) == pendingAwake_.end())
+        if (!c.awakePending_) {
+            c.awakePending_ = true;
             pendingAwake_.push_back(&c);
+        }
         return;
     }
     Awaken(c);
@@ -161,6 +265,7 @@ void World::TryAwaken(Component& c) {
 
 void World::Awaken(Component& c) {
     c.awoken_ = true;
+    startsMayChange_ = true;
     c.Awake();
     if (!c.IsDestroyed() && c.enabled_ && c.node_->ActiveInHierarchy())
         NotifyEnable(c);
@@ -173,6 +278,7 @@ void World::EndConstruction() {
     // Index loop: creation handlers may create more components.
     for (size_t i = 0; i < pendingAwake_.size(); ++i) {
         Component* c = pendingAwake_[i];
+        c->awakePending_ = false;
         if (!c->awoken_ && !c->IsDestroyed() && c->node_->ActiveInHierarchy())
             Awaken(*c);
     }
@@ -180,6 +286,8 @@ void World::EndConstruction() {
 }
 
 void World::NotifyEnable(Component& c) {
+    startsMayChange_ = true;
+    ++changeRevision_;
     if (c.enableNotified_)
         return;
     c.enableNotified_ = true;
@@ -187,6 +295,7 @@ void World::NotifyEnable(Component& c) {
 }
 
 void World::NotifyDisable(Component& c) {
+    ++changeRevision_;
     if (!c.enableNotified_)
         return;
     c.enableNotified_ = false;
@@ -261,13 +370,16 @@ Node* World::Find(std::string_view nameOrPath) const {
 }
 
 void World::RunStarts() {
-    if (pendingStart_.empty())
+    // Waiting components start only after something changed that lets them; a still scene skips the scan.
+    if (pendingStart_.empty() || !startsMayChange_)
         return;
-    std::vector<Component*> batch;
+    startsMayChange_ = false;
+    std::vector<Component*>& batch = startBatch_;
+    batch.clear();
     batch.swap(pendingStart_);
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
-        if (c->IsDestroyed() || c->started_)
+        if (!c || c->IsDestroyed() || c->started_)
             continue;
         if (c->awoken_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
@@ -330,25 +442,29 @@ void World::FlushDestroyed() {
     for (auto& s : systems_)
         s->BeforeFree();
     auto dead = [](Component* c) { return c->IsDestroyed(); };
-    std::erase_if(components_, dead);
-    std::erase_if(pendingStart_, dead);
-    std::erase_if(pendingAwake_, dead);
+    if (hasDestroyedComponents_) {
+        Compact(components_);
+        Compact(fixedUpdaters_);
+        Compact(updaters_);
+        Compact(renderObjecters_);
+        for (auto& l : typeLists_)
+            Compact(l->items);
+        std::erase_if(pendingStart_, dead);
+        std::erase_if(pendingAwake_, dead);
+    }
+    NoteStructureChange();
     if (resumingRoutines_ == 0)
         std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) {
             return s->id == 0 || !s->owner.Get() || s->owner->IsDestroyed();
         });
     // Components destroyed on their own, on nodes that live on.
     if (hasDestroyedComponents_) {
-        auto sweep = [](Node& n, auto& self) -> void {
-            if (n.IsDestroyed())
-                return;
-            std::erase_if(n.components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
-            for (const auto& ch : n.children_)
-                self(*ch, self);
-        };
-        for (const auto& r : roots_)
-            sweep(*r, sweep);
+        // Only the nodes that lost one: no walk over the scene.
+        for (const auto& h : sweepNodes_)
+            if (Node* n = h.Get(); n && !n->IsDestroyed())
+                std::erase_if(n->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
     }
+    sweepNodes_.clear();
     std::vector<Handle<Node>> doomed;
     doomed.swap(doomedNodes_);
     for (const auto& h : doomed) {
@@ -365,11 +481,15 @@ void World::FlushDestroyed() {
     hasDestroyedComponents_ = false;
 }
 
-void World::ForEachRunning(void (Component::*handler)()) {
+void World::Compact(std::vector<Component*>& list) {
+    std::erase_if(list, [](Component* c) { return c->IsDestroyed(); });
+}
+
+void World::ForEachRunning(const std::vector<Component*>& list, void (Component::*handler)()) {
     // Index loop over the count at the start: components created by a handler wait for their set-up next frame.
-    const size_t count = components_.size();
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->started_ && c->IsActiveAndEnabled())
             (c->*handler)();
     }
@@ -419,7 +539,7 @@ void World::Step(float frameSeconds) {
         fixedAccumulator_ -= fixed;
         time_.inFixedTimeStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        ForEachRunning(&Component::FixedUpdate);
+        ForEachRunning(fixedUpdaters_, &Component::FixedUpdate);
         ForEachSystem([this](WorldSystem& s) { s.FixedStep(time_.fixedDeltaTime); });
         time_.fixedTime += fixed;
         time_.inFixedTimeStep = false;
@@ -430,7 +550,7 @@ void World::Step(float frameSeconds) {
 
     // 4. Frame step.
     ForEachSystem([](WorldSystem& s) { s.FrameUpdate(); });
-    ForEachRunning(&Component::Update);
+    ForEachRunning(updaters_, &Component::Update);
 
     // 5. Tweens and other late systems.
     ForEachSystem([](WorldSystem& s) { s.LateFrameUpdate(); });
@@ -440,7 +560,7 @@ void World::Step(float frameSeconds) {
 
     // 7. Rendering, after-render callbacks, screenshots.
     ForEachSystem([](WorldSystem& s) { s.Render(); });
-    ForEachRunning(&Component::OnRenderObject);
+    ForEachRunning(renderObjecters_, &Component::OnRenderObject);
     ForEachSystem([](WorldSystem& s) { s.PostRender(); });
 
     // 8. Deferred destruction.

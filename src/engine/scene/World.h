@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -52,11 +53,33 @@ public:
     template <class T>
     std::vector<T*> FindComponents() const {
         std::vector<T*> out;
-        for (const auto& r : roots_)
-            for (auto* c : r->GetComponentsInChildren<T>())
-                out.push_back(c);
+        FindComponent<T>([&out](T& t) {
+            out.push_back(&t);
+            return false;
+        });
         return out;
     }
+    /// Offers every live component of type T on active nodes to `stop`, in hierarchy order, and returns the first
+    /// it accepts (nullptr when none). Touches only components of that type; `stop` must not change the tree.
+    template <class T, class F>
+    T* FindComponent(F&& stop) const {
+        const std::vector<Component*>& list =
+            OrderedOfType(detail::TypeIdOf<std::remove_const_t<T>>(), &detail::Probe<std::remove_const_t<T>>);
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (c->IsDestroyed() || !c->GetNode().ActiveInHierarchy())
+                continue;
+            T* t = detail::ComponentAs<T>(c);
+            if (stop(*t))
+                return t;
+        }
+        return nullptr;
+    }
+
+    /// Raised whenever nodes or components are added, moved or freed, an activity or enabled state changes, or
+    /// something is marked destroyed: whatever derives from the tree's shape and states (a laid-out interface) is
+    /// current while this stays the same.
+    std::uint64_t ChangeRevision() const { return changeRevision_; }
 
     /// Creation handlers of components added between Begin and End run together at End, in creation order.
     /// Loaders use it so that every handler sees a fully bound subtree. Nests.
@@ -119,6 +142,16 @@ private:
     friend class Node;
     friend class Component;
 
+    /// Every component of one class or of its subclasses, appended on registration, compacted when they are freed.
+    struct TypeList {
+        std::uint32_t queried = 0;
+        bool (*probe)(const Component&) = nullptr;
+        std::vector<Component*> items;
+        /// `items` in hierarchy order, as of `orderedRevision`.
+        std::vector<Component*> ordered;
+        std::uint64_t orderedRevision = ~std::uint64_t{0};
+    };
+
     struct RoutineSlot {
         RoutineId id;
         Handle<Component> owner;
@@ -128,6 +161,14 @@ private:
     };
 
     void Register(Component& c);
+    const std::vector<Component*>& OrderedOfType(std::uint32_t queried, bool (*probe)(const Component&)) const;
+    /// Components earlier in a depth-first walk of the roots come first; on one node, earlier attached ones.
+    bool HierarchyBefore(const Component* a, const Component* b) const;
+    void NoteStructureChange() {
+        ++structureRevision_;
+        ++changeRevision_;
+    }
+    void NoteActivityChange() { ++changeRevision_; }
     /// Runs the creation handler now, or at the end of the current construction.
     void TryAwaken(Component& c);
     void Awaken(Component& c);
@@ -137,7 +178,8 @@ private:
     void MarkComponentDestroyed(Component& c);
     void FlushDestroyed();
     void RunStarts();
-    void ForEachRunning(void (Component::*handler)());
+    void ForEachRunning(const std::vector<Component*>& list, void (Component::*handler)());
+    void Compact(std::vector<Component*>& list);
     template <class F>
     void ForEachSystem(F&& f);
     RoutineId AddRoutine(Component& owner, Routine routine);
@@ -157,10 +199,26 @@ private:
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> components_;
+    // The components whose class has its own handler for a step, in creation order.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> renderObjecters_;
+    mutable std::vector<std::unique_ptr<TypeList>> typeLists_;
+    /// By queried type id; null where that type was never looked up in this world.
+    mutable std::vector<TypeList*> typeListIndex_;
+    std::uint64_t structureRevision_ = 0;
+    std::uint64_t changeRevision_ = 0;
+    mutable std::vector<const Node*> chainA_;
+    mutable std::vector<const Node*> chainB_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
+    /// Something happened that can let a waiting component start (creation, awakening, enabling).
+    bool startsMayChange_ = false;
     std::vector<Component*> pendingAwake_;
     int constructionDepth_ = 0;
     std::vector<Handle<Node>> doomedNodes_;
+    /// Live nodes with components destroyed on their own this frame.
+    std::vector<Handle<Node>> sweepNodes_;
     bool hasDestroyedComponents_ = false;
     double fixedAccumulator_ = 0.0;
 

@@ -160,7 +160,14 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::int64_t frame = 0;
-    std::vector<CanvasDrawList> canvases;
+    /// A canvas's vertices on the GPU, uploaded again only when its draw list was rebuilt.
+    struct GpuCanvas {
+        GLuint vao = 0, vbo = 0;
+        std::uint64_t revision = 0;
+        std::int64_t lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, GpuCanvas> canvasBuffers;
+    std::vector<const CanvasDrawList*> canvases;
     RenderQueue queue;
     std::vector<InstanceData> instances;
     std::vector<UiVertex> quad;
@@ -173,6 +180,7 @@ struct GlRenderer::Impl {
     GpuMesh* Mesh(const engine::Mesh& mesh);
     void UseColorProgram(const Matrix4x4& viewProjection);
     void DrawColorTriangles(const std::vector<UiVertex>& vertices, const TexturePtr& texture, bool repeat);
+    void UiVertexLayout();
     void DrawCanvas(const CanvasDrawList& list, const Matrix4x4& viewProjection);
     void RenderCamera(World& world, Camera& camera, const RenderSettings::Lighting& lighting);
     void Sweep();
@@ -208,6 +216,7 @@ void GlRenderer::AbandonContext() {
     impl_->hasContext = false;
     impl_->meshes.clear();
     impl_->textures.clear();
+    impl_->canvasBuffers.clear();
     impl_->lit = {};
     impl_->color = {};
     impl_->instanceBuffer = impl_->streamVao = impl_->streamBuffer = 0;
@@ -298,13 +307,7 @@ bool GlRenderer::Impl::Build(std::string* error) {
     gl.GenBuffers(1, &streamBuffer);
     gl.BindVertexArray(streamVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, streamBuffer);
-    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    UiVertexLayout();
     gl.BindVertexArray(0);
 
     auto sampler = [&](GLint wrap) {
@@ -349,6 +352,11 @@ void GlRenderer::Impl::DeleteAll() {
     gl.DeleteBuffers(1, &instanceBuffer);
     gl.DeleteBuffers(1, &streamBuffer);
     gl.DeleteVertexArrays(1, &streamVao);
+    for (auto& [id, c] : canvasBuffers) {
+        gl.DeleteVertexArrays(1, &c.vao);
+        gl.DeleteBuffers(1, &c.vbo);
+    }
+    canvasBuffers.clear();
     gl.DeleteSamplers(1, &repeatSampler);
     gl.DeleteSamplers(1, &clampSampler);
     hasContext = false;
@@ -456,15 +464,37 @@ void GlRenderer::Impl::DrawColorTriangles(const std::vector<UiVertex>& vertices,
     ++stats->drawCalls;
 }
 
+void GlRenderer::Impl::UiVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+}
+
 void GlRenderer::Impl::DrawCanvas(const CanvasDrawList& list, const Matrix4x4& viewProjection) {
     if (list.vertices.empty())
         return;
     UseColorProgram(viewProjection);
     gl.Disable(GL_CULL_FACE);
-    gl.BindVertexArray(streamVao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, streamBuffer);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
-                  list.vertices.data(), GL_STREAM_DRAW);
+    GpuCanvas& g = canvasBuffers[list.canvas->InstanceId()];
+    if (!g.vao) {
+        gl.GenVertexArrays(1, &g.vao);
+        gl.GenBuffers(1, &g.vbo);
+        gl.BindVertexArray(g.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        UiVertexLayout();
+    }
+    g.lastUsed = frame;
+    gl.BindVertexArray(g.vao);
+    if (g.revision != list.revision) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                      list.vertices.data(), GL_DYNAMIC_DRAW);
+        g.revision = list.revision;
+    }
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindSampler(0, clampSampler);
     for (const UiDraw& d : list.draws) {
@@ -590,13 +620,13 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
     }
 
     // Canvases in this camera's picture: world-space ones among the scene, camera ones over it.
-    for (const CanvasDrawList& list : canvases)
-        if (list.mode == CanvasRenderMode::WorldSpace)
-            DrawCanvas(list, viewProjection);
+    for (const CanvasDrawList* list : canvases)
+        if (list->mode == CanvasRenderMode::WorldSpace)
+            DrawCanvas(*list, viewProjection);
     gl.Disable(GL_DEPTH_TEST);
-    for (const CanvasDrawList& list : canvases)
-        if (list.mode == CanvasRenderMode::ScreenSpaceCamera && list.camera == &camera)
-            DrawCanvas(list, viewProjection);
+    for (const CanvasDrawList* list : canvases)
+        if (list->mode == CanvasRenderMode::ScreenSpaceCamera && list->camera == &camera)
+            DrawCanvas(*list, viewProjection);
     gl.DepthMask(GL_TRUE);
     CheckError();
 }
@@ -623,6 +653,15 @@ void GlRenderer::Impl::Sweep() {
             ++it;
         }
     }
+    for (auto it = canvasBuffers.begin(); it != canvasBuffers.end();) {
+        if (frame - it->second.lastUsed > 600) {
+            gl.DeleteVertexArrays(1, &it->second.vao);
+            gl.DeleteBuffers(1, &it->second.vbo);
+            it = canvasBuffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GlRenderer::RenderCameras(World& world, int width, int height) {
@@ -638,7 +677,7 @@ void GlRenderer::RenderCameras(World& world, int width, int height) {
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    d.canvases = CanvasDrawList::Build(world);
+    CanvasDrawList::Collect(world, d.canvases);
     const RenderSettings::Lighting lighting = RenderSettings::Current(world);
     for (Camera* camera : Camera::AllCameras(world))
         d.RenderCamera(world, *camera, lighting);
@@ -676,9 +715,9 @@ void GlRenderer::RenderOverlay(World& /*world*/, const std::vector<ScreenLine>& 
         d.UseColorProgram(pixels);
         d.DrawColorTriangles(v, nullptr, false);
     }
-    for (const CanvasDrawList& list : d.canvases)
-        if (list.mode == CanvasRenderMode::ScreenSpaceOverlay)
-            d.DrawCanvas(list, pixels);
+    for (const CanvasDrawList* list : d.canvases)
+        if (list->mode == CanvasRenderMode::ScreenSpaceOverlay)
+            d.DrawCanvas(*list, pixels);
     d.canvases.clear();
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthMask(GL_TRUE);
