@@ -229,6 +229,28 @@ def vibrate_icons():
     img.save("ui/vibrate_off")
 
 
+def speaker(img, color):
+    img.shape(rounded_rect(24, 38, 38, 58, 2), color)
+    img.shape(polygon([(34, 40), (52, 24), (52, 72), (34, 56)]), color)
+
+
+def sound_icons():
+    img = Image(96, 96)
+    img.shape(circle(48, 48, 46), (0.2, 0.6, 0.9, 1))
+    speaker(img, WHITE)
+    for r in (14, 24):
+        # The right-hand part of a ring: sound waves leaving the speaker.
+        img.shape(intersect(ring(54, 48, r, 4), lambda x, y: (54 - x) + abs(y - 48) * 0.9), WHITE)
+    img.save("ui/sound_on")
+
+    img = Image(96, 96)
+    img.shape(circle(48, 48, 46), (0.55, 0.58, 0.65, 1))
+    speaker(img, WHITE)
+    img.shape(segment(22, 22, 74, 74, 8), (0.55, 0.58, 0.65, 1))
+    img.shape(segment(22, 22, 74, 74, 5), (0.95, 0.3, 0.3, 1))
+    img.save("ui/sound_off")
+
+
 def swipe_hint():
     img = Image(192, 192)
     img.shape(ring(96, 96, 70, 6), (1, 1, 1, 0.75))
@@ -301,6 +323,16 @@ def finish_pad():
     img.save("world/pad_finish")
 
 
+def full_load():
+    """The frame that blinks over a full load: a bright rim and a faint tint, so that the load stays visible."""
+    w, h = 212, 256
+    img = Image(w, h)
+    outer = rounded_rect(4, 4, w - 4, h - 4, 28)
+    img.shape(outer, (1.0, 0.42, 0.22, 0.22))
+    img.shape(subtract(outer, rounded_rect(22, 22, w - 22, h - 22, 14)), (1.0, 0.36, 0.2, 1))
+    img.save("world/full_load")
+
+
 if __name__ == "__main__":
     joystick_base()
     joystick_knob()
@@ -309,8 +341,10 @@ if __name__ == "__main__":
     card("ui/card", 600, 640, 48)
     truck_icon()
     vibrate_icons()
+    sound_icons()
     swipe_hint()
     check()
     star()
     delivery_pad()
     finish_pad()
+    full_load()

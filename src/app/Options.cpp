@@ -29,6 +29,7 @@ const char* UsageText() {
            "  --dev-tools         turn the developer tools on (P freezes the game and saves a\n"
            "                      screenshot below the data folder); a developer build has them on\n"
            "  --data-dir DIR      folder for stored settings and screenshots\n"
+           "  --size WIDTHxHEIGHT screen size of a headless run in pixels (default: 1080x1920)\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
            "\n"
@@ -194,6 +195,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--screenshot") {
             if (!needValue(o.screenshotPath))
                 return false;
+        } else if (arg == "--size") {
+            if (!needValue(v))
+                return false;
+            const auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 16384, w) ||
+                !ParseInt(v.substr(x + 1), 16, 16384, h)) {
+                error = "invalid size '" + v + "' (expected WIDTHxHEIGHT in pixels, each from 16 to 16384)";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (arg == "--data-dir") {
             if (!needValue(o.dataDir))
                 return false;

@@ -27,6 +27,9 @@ struct Options {
     int levelFrames = 0;
     /// The developer hotkeys are live (always in a developer build).
     bool devTools = false;
+    /// Screen size of headless runs in pixels (0: the platform's default portrait phone).
+    int width = 0;
+    int height = 0;
     bool help = false;
     bool version = false;
 };

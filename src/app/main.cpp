@@ -181,6 +181,10 @@ int Run(app::Options o) {
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
     world.Platform().dataFolder = dataDir;
     world.Platform().developerTools = o.devTools || app::DeveloperBuild();
+    if (o.headless && o.width > 0) {
+        world.Platform().screenWidth = o.width;
+        world.Platform().screenHeight = o.height;
+    }
     world.SetStore(OpenStore(dataDir, world.GetLog()));
 
     // A window when playing; the offscreen driver when a headless run must still render a screenshot.

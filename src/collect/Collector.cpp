@@ -1,5 +1,6 @@
 #include "collect/Collector.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -15,6 +16,7 @@
 #include "player/PlayerMover.h"
 #include "progress/CoinController.h"
 #include "progress/ProgressStrings.h"
+#include "ui/CoinFlight.h"
 #include "ui/LevelUp.h"
 #include "ui/Win.h"
 
@@ -29,6 +31,14 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
+
+constexpr float kCoinVolume = 0.5f;
+/// Coins climb a quarter tone each, up to an octave over the first 24 of an unloading.
+constexpr int kCoinSteps = 24;
+
+float CoinPitch(int arrived) {
+    return std::pow(2.0f, static_cast<float>(std::min(arrived, kCoinSteps)) / static_cast<float>(kCoinSteps));
+}
 
 /// Destroys every collider and rigid body of an item's subtree, so that nothing of it takes part in physics.
 void RemovePhysics(Node& item) {
@@ -168,8 +178,12 @@ bool Collector::PickUp(Node& item) {
     }
     ++carriedCount;
     ++inFlightCount;
-    if (carriedCount == capacity && !StartFullBlink())
-        return false;
+    engine::Sounds::Play(GetWorld(), engine::Sound::PickUp, 0.6f);
+    if (carriedCount == capacity) {
+        engine::Sounds::Play(GetWorld(), engine::Sound::LoadFull, 0.8f);
+        if (!StartFullBlink())
+            return false;
+    }
     Tweens()
         .To([record] { return record->time; }, [record](int v) { record->time = v; }, 0, kPickupPauseSeconds)
         .SetTarget(*this)
@@ -512,7 +526,11 @@ void Collector::OnItemDelivered(const DeliveredItem& item) {
         return;
     wallet->coins += 1;
     wallet->SaveAndShowCoins();
+    engine::Sounds::Play(GetWorld(), engine::Sound::Coin, kCoinVolume, CoinPitch(item.unloading->arrived++));
     ++itemsDelivered_;
+    if (CoinFlight* flight = CoinFlight::instance.GetAlive())
+        if (const Node* node = item.node.GetAlive())
+            flight->FlyFrom(node->Position());
     if (!ShowMoneyLabel(1))
         return;
     if (Node* node = item.node.GetAlive()) {
@@ -549,6 +567,7 @@ void Collector::WinLevel() {
         return;
     win->Show();
     win->ShowResult(itemsDelivered_, ItemsLeft());
+    engine::Sounds::Play(GetWorld(), engine::Sound::Win);
     if (FloatingJoystick* joystick = Joystick())
         joystick->inputEnabled = false;
 }
@@ -556,6 +575,7 @@ void Collector::WinLevel() {
 // Upgrade.
 
 void Collector::StartUpgrade() {
+    engine::Sounds::Play(GetWorld(), engine::Sound::Upgrade);
     engine::tween::Scale(GetNode(), Vector3::One() * kUpgradeShrinkScale, kUpgradeShrinkSeconds)
         .SetDelay(kUpgradeDelaySeconds)
         .OnComplete([self = engine::Handle<Collector>(this)] {

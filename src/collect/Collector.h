@@ -167,6 +167,8 @@ private:
         engine::Handle<engine::Node> delivery;
         /// Items of this unloading still on their way.
         int remaining = 0;
+        /// Items of this unloading that have arrived: each coin sounds a little higher than the one before.
+        int arrived = 0;
     };
     struct DeliveredItem {
         engine::Handle<engine::Node> node;

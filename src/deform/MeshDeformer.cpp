@@ -1,6 +1,7 @@
 #include "deform/MeshDeformer.h"
 
 #include "deform/ChunkSetUp.h"
+#include "engine/audio/Sounds.h"
 #include "engine/mesh/SurfaceRecalculation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -346,6 +347,8 @@ void MeshDeformer::OnCollisionEnter(const engine::Collision& collision) {
     };
     if (listed(ignoreObjects) || listed(tempIgnoreObjects))
         return;
+    // Louder the harder the hit; a grazing one at the threshold is still heard.
+    engine::Sounds::Play(GetWorld(), engine::Sound::Dent, std::clamp(v.Magnitude() / 12.0f, 0.3f, 1.0f));
     for (const engine::ContactPoint& p : collision.contacts) {
         tempIgnoreObjects.push_back(collision.node);
         DeformAt(p.point, v, static_cast<int>(tempIgnoreObjects.size()) - 1);

@@ -30,11 +30,12 @@ std::string LevelTextPrefix(RuleSet rules) {
 }
 
 std::string MoneyLabelPrefix(RuleSet rules) {
-    return rules == RuleSet::First ? CR_OBFUSCATE("+") : CR_OBFUSCATE("+$");
+    // The coin beside the label is a sprite, the wallet's own coin, so the text carries no money sign.
+    return rules == RuleSet::First ? CR_OBFUSCATE("+") : CR_OBFUSCATE("+");
 }
 
 std::string MoneyLabelSuffix(RuleSet rules) {
-    return rules == RuleSet::First ? CR_OBFUSCATE("$") : CR_OBFUSCATE("");
+    return rules == RuleSet::First ? CR_OBFUSCATE("") : CR_OBFUSCATE("");
 }
 
 } // namespace game::progress_strings

@@ -1,5 +1,6 @@
 #include "shooter/Playershoot.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -76,6 +77,7 @@ bool Playershoot::Fire() {
     if (!bullet)
         return false;
     bullet->Launch(kSpeedPerPower * static_cast<float>(shotPower));
+    engine::Sounds::Play(GetWorld(), engine::Sound::Shot, 0.8f);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "slicing/SplitInput.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/math/Color.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -112,6 +113,8 @@ void SplitInput::SliceAlong(Vector3 start, Vector3 end) {
         cutPlane.normal = normal;
         cutPlane.distance = -Vector3::Dot(normal, hit.point);
         const SplitPieces pieces = target->Split(cutPlane);
+        if (pieces.first || pieces.second)
+            engine::Sounds::Play(GetWorld(), engine::Sound::Slice, 0.8f);
         cutThisStroke.emplace_back(target);
         const std::int64_t frame = GetWorld().GetTime().frameCount;
         if (frame != piecesFrame_) {

@@ -1,5 +1,6 @@
 #include "ui/Fail.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
 #include "progress/LevelController.h"
 #include "progress/N_LevelController.h"
@@ -21,8 +22,10 @@ void Fail::Awake() {
 
 void Fail::BindButtonEvent() {
     retryButton->onClick.Add([self = engine::Handle<Fail>(this)] {
-        if (Fail* fail = self.GetAlive())
+        if (Fail* fail = self.GetAlive()) {
+            engine::Sounds::Play(fail->GetWorld(), engine::Sound::Button);
             fail->OnRetryClick();
+        }
     });
 }
 

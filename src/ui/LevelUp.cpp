@@ -1,7 +1,10 @@
 #include "ui/LevelUp.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
+#include "engine/math/Mathf.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenEngine.h"
 #include "progress/CoinController.h"
 #include "progress/LevelController.h"
 #include "progress/LevelData.h"
@@ -11,11 +14,17 @@
 #include "ui/UIManager.h"
 #include "ui/UiStrings.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {
 /// A button that cannot buy shows in this grey rather than a tint of its own colour.
 constexpr engine::Color kUnavailableColor{0.62f, 0.64f, 0.7f, 1.0f};
+/// The shake of a refused buy: its length, widest swing (canvas units) and number of swings.
+constexpr float kRefusedShakeSeconds = 0.45f;
+constexpr float kRefusedShakeUnits = 16.0f;
+constexpr int kRefusedShakeSwings = 4;
 
 // Children of the offer node.
 constexpr int kBoughtMarkerHolder = 1;
@@ -49,15 +58,23 @@ void LevelUp::Awake() {
     if (!buy)
         return;
     buy->onClick.Add([self = engine::Handle<LevelUp>(this)] {
-        if (LevelUp* panel = self.GetAlive())
+        if (LevelUp* panel = self.GetAlive()) {
+            engine::Sounds::Play(panel->GetWorld(), engine::Sound::Button);
             panel->OnBuyClick();
+        }
+    });
+    buy->onRefusedClick.Add([self = engine::Handle<LevelUp>(this)] {
+        if (LevelUp* panel = self.GetAlive())
+            panel->OnBuyRefused();
     });
     engine::Button* carryOn = continueButton.GetAlive();
     if (!carryOn)
         return;
     carryOn->onClick.Add([self = engine::Handle<LevelUp>(this)] {
-        if (LevelUp* panel = self.GetAlive())
+        if (LevelUp* panel = self.GetAlive()) {
+            engine::Sounds::Play(panel->GetWorld(), engine::Sound::Button);
             panel->OnContinueClick();
+        }
     });
 }
 
@@ -98,8 +115,15 @@ bool LevelUp::UpgradeOwned() const {
     return GetWorld().GetStore().GetInt(progress_strings::UpgradeKey(), 0) != 0;
 }
 
+void LevelUp::Update() {
+    ShowBuyState();
+    if (shakenNode_.GetAlive() && !refusedShake_.IsActive())
+        EndRefusedShake();
+}
+
 void LevelUp::LShow() {
     LevelUpComponents::LShow();
+    engine::Sounds::Play(GetWorld(), engine::Sound::PanelOpen);
     ShowBuyState();
 }
 
@@ -129,6 +153,44 @@ void LevelUp::ShowBuyState() {
                                      : ui_strings::BuyLabel();
     if (label->text != text)
         label->text = std::move(text);
+}
+
+void LevelUp::OnBuyRefused() {
+    engine::Button* buy = buyButton.GetAlive();
+    if (!buy)
+        return;
+    ShowBuyState();
+    // A new press restarts the shake from where the button rests, so that presses in a row never walk it away.
+    EndRefusedShake();
+    engine::Node& node = buy->GetNode();
+    shakeRest_ = node.LocalPosition();
+    shakenNode_ = engine::Handle<engine::Node>(&node);
+    refusedShake_ =
+        GetWorld()
+            .GetSystem<engine::TweenEngine>()
+            .To([this] { return shakeProgress_; }, [this](float p) { ShakeTo(p); }, 1.0f, kRefusedShakeSeconds)
+            .SetEase(engine::Ease::Linear)
+            .SetOwner(*this);
+}
+
+void LevelUp::ShakeTo(float progress) {
+    shakeProgress_ = progress;
+    engine::Node* node = shakenNode_.GetAlive();
+    if (!node)
+        return;
+    // A sideways swing that dies away to nothing at the end, like a head shaken "no".
+    const float offset = kRefusedShakeUnits * (1.0f - progress) *
+                         std::sin(progress * static_cast<float>(kRefusedShakeSwings) * 2.0f * engine::Mathf::PI);
+    node->SetLocalPosition({shakeRest_.x + offset, shakeRest_.y, shakeRest_.z});
+}
+
+void LevelUp::EndRefusedShake() {
+    refusedShake_.Kill();
+    // Also after a kill from outside (a level restart kills every tween): the button goes back to its place.
+    if (engine::Node* node = shakenNode_.GetAlive())
+        node->SetLocalPosition(shakeRest_);
+    shakenNode_.Reset();
+    shakeProgress_ = 0.0f;
 }
 
 void LevelUp::OnBuyClick() {

@@ -2,6 +2,7 @@
 
 #include "engine/canvas/Button.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
 #include "ui/LevelUpComponents.h"
 
 #include <vector>
@@ -38,6 +39,8 @@ public:
     bool Refresh();
     void OnBuyClick();
     void OnContinueClick();
+    /// A press on the greyed buy button: it shakes, and its label keeps saying how many coins are missing.
+    void OnBuyRefused();
 
     bool UpgradeBought() const { return upgradeBought; }
     /// Whether the player owns the upgrade (a stored setting).
@@ -49,17 +52,24 @@ protected:
     void Awake() override;
     void LShow() override;
     /// The balance can change while the panel shows (coins still flying in).
-    void Update() override { ShowBuyState(); }
+    void Update() override;
 
 private:
     /// The collector of the current level content (the second rule set's loader first, else the first's), or
     /// nullptr.
     IUpgradeCollector* FindCollector() const;
+    void ShakeTo(float progress);
+    /// Stops a refused-buy shake and puts the button back where it rests.
+    void EndRefusedShake();
 
     bool upgradeBought = false;
     /// The buy button's own colour, kept while it shows grey.
     engine::Color buyColor_;
     bool buyColorKept_ = false;
+    engine::TweenHandle refusedShake_;
+    float shakeProgress_ = 0.0f;
+    engine::Handle<engine::Node> shakenNode_;
+    engine::Vector3 shakeRest_;
 };
 
 } // namespace game

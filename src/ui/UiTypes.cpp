@@ -1,11 +1,14 @@
 #include "engine/assets/Reflect.h"
 #include "engine/render/RenderCodecs.h"
 #include "progress/GameTypes.h"
+#include "ui/CoinFlight.h"
 #include "ui/CoinTween.h"
 #include "ui/CoinTweenPanel.h"
 #include "ui/Fail.h"
+#include "ui/HintFade.h"
 #include "ui/LevelUp.h"
 #include "ui/MainPanel.h"
+#include "ui/SoundBtnUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelIgnoreComponent.h"
@@ -47,6 +50,14 @@ void RegisterPanelTypes() {
 
 void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<CoinTweenPanel>("CoinTweenPanel").Field("coinTemplate", &CoinTweenPanel::coinTemplate);
+    engine::RegisterComponent<HintFade>("HintFade").Field("fadeSeconds", &HintFade::fadeSeconds);
+    engine::RegisterComponent<CoinFlight>("CoinFlight")
+        .Field("coinTweenPanel", &CoinFlight::coinTweenPanel)
+        .Field("target", &CoinFlight::target)
+        .Field("flightSeconds", &CoinFlight::flightSeconds)
+        .Field("pulseScale", &CoinFlight::pulseScale)
+        .Field("pulseSeconds", &CoinFlight::pulseSeconds)
+        .Field("landedCoins", &CoinFlight::landedCoins);
     // Their state is made at run time; registered so that templates and copies carry them.
     engine::RegisterComponent<CoinTween>("CoinTween");
     engine::RegisterComponent<VantoTweenScaleDriver>("VantoTweenScaleDriver");
@@ -57,6 +68,9 @@ void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<VibratorBtnUI>("VibratorBtnUI")
         .Field("vibratorOnSprite", &VibratorBtnUI::vibratorOnSprite)
         .Field("vibratorOffSprite", &VibratorBtnUI::vibratorOffSprite);
+    engine::RegisterComponent<SoundBtnUI>("SoundBtnUI")
+        .Field("soundOnSprite", &SoundBtnUI::soundOnSprite)
+        .Field("soundOffSprite", &SoundBtnUI::soundOffSprite);
 }
 } // namespace
 

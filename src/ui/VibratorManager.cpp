@@ -1,6 +1,7 @@
 #include "ui/VibratorManager.h"
 
 #include "engine/scene/World.h"
+#include "engine/store/StoredSwitch.h"
 
 #include <exception>
 #include <string>
@@ -9,12 +10,9 @@ namespace game {
 
 namespace {
 
-const std::string kEnableKey = "VibratorEnable";
-
 struct State {
-    engine::Event<bool> _onSwitch;
-    bool _vibratorEnable = false;
-    bool _isGotEnableState = false;
+    /// Read from the store once per run.
+    engine::StoredSwitch enable{"VibratorEnable"};
     /// Real-time seconds; double so that the interval stays exact in long sessions.
     double _lastTriggerTime = 0.0;
 };
@@ -43,38 +41,23 @@ void Guarded(engine::World& world, Call call) {
 } // namespace
 
 bool VibratorManager::VibratorEnable(engine::World& world) {
-    State& s = Get();
-    if (!s._isGotEnableState) {
-        s._vibratorEnable = world.GetStore().GetInt(kEnableKey, 1) == 1;
-        s._isGotEnableState = true;
-    }
-    return s._vibratorEnable;
+    return Get().enable.Get(world.GetStore());
 }
 
 void VibratorManager::SetVibratorEnable(engine::World& world, bool value) {
-    State& s = Get();
-    s._vibratorEnable = value;
-    // The cache holds the truth from now on, even if the write below fails.
-    s._isGotEnableState = true;
-    world.GetStore().SetInt(kEnableKey, value ? 1 : 0);
-    s._onSwitch.Invoke(value);
+    Get().enable.Set(world.GetStore(), value);
 }
 
 void VibratorManager::Switch(engine::World& world) {
-    SetVibratorEnable(world, !VibratorEnable(world));
+    Get().enable.Toggle(world.GetStore());
 }
 
 engine::EventToken VibratorManager::BindEvent(engine::World& world, std::function<void(bool)> callback) {
-    const bool callNow = static_cast<bool>(callback);
-    std::function<void(bool)> first = callback;
-    const engine::EventToken token = Get()._onSwitch.Add(std::move(callback));
-    if (callNow)
-        first(VibratorEnable(world));
-    return token;
+    return Get().enable.Bind(world.GetStore(), std::move(callback));
 }
 
 void VibratorManager::UnbindEvent(engine::EventToken token) {
-    Get()._onSwitch.Remove(token);
+    Get().enable.Unbind(token);
 }
 
 void VibratorManager::Trigger(engine::World& world, engine::HapticType type) {
@@ -128,9 +111,7 @@ bool VibratorManager::IsTapticEngine(std::string_view deviceModel) {
 
 void VibratorManager::ResetState() {
     State& s = Get();
-    s._onSwitch.Clear();
-    s._vibratorEnable = false;
-    s._isGotEnableState = false;
+    s.enable.Reset();
     s._lastTriggerTime = 0.0;
 }
 

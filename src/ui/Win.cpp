@@ -1,5 +1,6 @@
 #include "ui/Win.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
 #include "progress/CoinController.h"
 #include "ui/UIManager.h"
@@ -27,8 +28,10 @@ void Win::Awake() {
 
 void Win::BindButtonEvent() {
     nextButton->onClick.Add([self = engine::Handle<Win>(this)] {
-        if (Win* win = self.GetAlive())
+        if (Win* win = self.GetAlive()) {
+            engine::Sounds::Play(win->GetWorld(), engine::Sound::Button);
             win->OnNextClick();
+        }
     });
 }
 

@@ -13,9 +13,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "player/FloatingJoystick.h"
+#include "progress/CoinController.h"
 #include "progress/LevelData.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
+#include "ui/CoinFlight.h"
+#include "ui/CoinTween.h"
 #include "ui/LevelUp.h"
 #include "ui/Win.h"
 
@@ -298,6 +301,40 @@ TEST_F(MainSceneRun, ReleasedPilesNeverPassThroughTheTruck) {
     EXPECT_GT(rig.Position().z, pile.z + 1.0f) << "the truck drove through the pile";
     EXPECT_GT(released, 0) << "the pile was released";
     EXPECT_EQ(intrusions, 0) << "first: " << first;
+}
+
+/// The delivery payoff: every paid item sends a coin flying to the counter, which pulses as each lands; the coins
+/// are paid once, when the items arrive, however many fly.
+TEST_F(MainSceneRun, EveryDeliveredCoinFliesToTheCounterWhichPulsesAsItLands) {
+    Start();
+    game::CoinFlight* flight = game::CoinFlight::instance.GetAlive();
+    ASSERT_NE(flight, nullptr);
+    StepUntil([&] { return StoredCoins() > 0; }, 1500);
+    ASSERT_GT(StoredCoins(), 0) << "no delivery within 25 s of play";
+    const Node& counter = flight->GetNode();
+    int mostFlying = 0;
+    float largest = 1.0f;
+    const game::CoinTween* coin = nullptr;
+    // The rest of the unloading and every flight after it.
+    for (int frame = 0; frame < 240; ++frame) {
+        tw.Step();
+        int flying = 0;
+        for (const game::CoinTween* c : tw.world().FindComponents<game::CoinTween>())
+            if (c->GetNode().ActiveInHierarchy() && c->GetNode().Parent() && c->GetNode().Parent()->Name() == "Coins") {
+                ++flying;
+                coin = c;
+            }
+        mostFlying = std::max(mostFlying, flying);
+        largest = std::max(largest, counter.LocalScale().x);
+        EXPECT_LE(counter.LocalScale().x, flight->pulseScale + 1e-4f);
+    }
+    const int paid = StoredCoins();
+    ASSERT_NE(coin, nullptr) << "no coin flew";
+    EXPECT_GT(mostFlying, 1) << "coins of one delivery are in the air together";
+    EXPECT_EQ(flight->landedCoins, paid) << "one coin lands per paid item";
+    EXPECT_EQ(game::CoinController::instance.GetAlive()->coins, paid) << "the flights pay nothing more";
+    EXPECT_GT(largest, 1.05f) << "the counter pulsed";
+    EXPECT_FLOAT_EQ(counter.LocalScale().x, 1.0f) << "and settled";
 }
 
 } // namespace

@@ -41,6 +41,13 @@ TEST(Options, AutoplayCanPlayACountOfLevelsWithAFrameBudget) {
     EXPECT_TRUE(p.options.devTools);
 }
 
+TEST(Options, SizeOfAHeadlessRunReadsWidthByHeight) {
+    const Parsed p = Parse({"--headless", "--size", "1080x2400"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.width, 1080);
+    EXPECT_EQ(p.options.height, 2400);
+}
+
 TEST(Options, ValidateTakesFiles) {
     const Parsed p = Parse({"validate", "a.json", "b.json"});
     ASSERT_TRUE(p.ok) << p.error;
@@ -69,6 +76,9 @@ TEST(Options, RefusesBadUsageWithAMessage) {
         {{"--autoplay", "--levels", "0"}, "invalid count"},
         {{"--autoplay", "--level-frames", "100"}, "--level-frames needs --levels"},
         {{"--dev-tools=1"}, "doesn't allow an argument"},
+        {{"--size", "1080"}, "invalid size"},
+        {{"--size", "1080x"}, "invalid size"},
+        {{"--size", "0x1920"}, "invalid size"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -79,6 +79,8 @@ protected:
         std::string model = {};
         /// The level's time limit (0: none).
         float timeLimitSeconds = 0.0f;
+        /// Further top-level nodes of the scene (JSON objects, each starting with a comma).
+        std::string sceneNodes = {};
     };
 
     /// Writes the level, loads the scene and runs the first frame.
@@ -116,7 +118,8 @@ protected:
                {"name": "Money1", "components": [{"type": "addMoney", "labelTemplate": "LabelTemplate",
                                                   "labelArea": "Canvas"}]},
                {"name": "Money2", "components": [{"type": "N_AddMoney", "labelTemplate": "LabelTemplate",
-                                                  "labelArea": "Canvas"}]})");
+                                                  "labelArea": "Canvas"}]})" +
+            level.sceneNodes);
         if (Set().rules == RuleSet::First)
             parts.FirstLoader();
         else

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine::testing {
 
-TestWorld::TestWorld(TestWorldOptions options) : options_(options), store_(std::make_shared<MemoryStore>()) {
+TestWorld::TestWorld(TestWorldOptions options, std::shared_ptr<MemoryStore> store)
+    : options_(options), store_(store ? std::move(store) : std::make_shared<MemoryStore>()) {
     RegisterEngineTypes();
     WorldOptions wo;
     wo.seed = options.seed;

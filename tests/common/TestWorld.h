@@ -21,10 +21,12 @@ struct TestWorldOptions {
 /// A headless world for tests: fixed frame time, scripted input, in-memory settings, deterministic clock.
 class TestWorld {
 public:
-    explicit TestWorld(TestWorldOptions options = {});
+    /// `store` carries settings over from an earlier world (a restart); a fresh one when empty.
+    explicit TestWorld(TestWorldOptions options = {}, std::shared_ptr<MemoryStore> store = nullptr);
 
     World& world() { return *world_; }
     MemoryStore& store() { return *store_; }
+    const std::shared_ptr<MemoryStore>& StorePtr() const { return store_; }
     Input& input() { return world_->GetInput(); }
 
     /// Loads a scene from JSON text; fails the current test (and returns an empty result) when it is refused.

@@ -1,11 +1,14 @@
 #include "DeformScene.h"
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +59,37 @@ TEST_F(DeformSceneTest, FallingBodiesDentTheFloorWhereTheyLandExceptTheIgnoredOn
     }
     EXPECT_EQ(d->meshColliderToUpdate->GetMesh(), d->DeformMesh());
     EXPECT_TRUE(tw.world().GetLog().Entries().empty());
+}
+
+/// The landings as the recording device hears them: each body that dents the floor thuds, louder the harder it hits.
+TEST_F(DeformSceneTest, DentsAreHeardUnlessSoundIsSwitchedOff) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        engine::Sounds::ResetState();
+        const auto audio = std::make_shared<engine::RecordingAudio>();
+        engine::SetAudio(audio);
+        tw = engine::testing::TestWorld(engine::testing::TestWorldOptions{.frameSeconds = 0.02f});
+        ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), "deform").ok);
+        if (!on)
+            engine::Sounds::SetSoundEnable(tw.world(), false);
+        auto* d = tw.Get("Dent Floor").GetComponent<MeshDeformer::MeshDeformer>();
+        tw.Step();
+        d->WaitForWorkers();
+        tw.StepSeconds(3.0f);
+        int dents = 0;
+        for (const engine::PlayedSound& p : audio->played) {
+            dents += p.clip == "dent" ? 1 : 0;
+            EXPECT_GT(p.volume, 0.0f);
+            EXPECT_LE(p.volume, 1.0f);
+        }
+        if (on)
+            EXPECT_GE(dents, 3) << "the two balls and the crate";
+        else
+            EXPECT_EQ(dents, 0);
+        d->WaitForWorkers();
+        engine::SetAudio(nullptr);
+    }
+    engine::Sounds::ResetState();
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "shooter/Bullet.h"
 
 #include "ShooterScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Sounds.h"
 #include "engine/physics/RigidBody.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,30 @@ TEST(BulletLaunch, EachShotIsANewCopyAndTheTemplateStaysAsItWas) {
     EXPECT_FALSE(original.ActiveSelf());
     ExpectNear(original.Position(), {0, -50, 0});
     EXPECT_FLOAT_EQ(original.GetComponent<Bullet>()->lifetime, 3.0f);
+}
+
+TEST(BulletLaunch, EachShotIsHeardOnceInTheFrameItLeaves) {
+    engine::Sounds::ResetState();
+    const auto audio = std::make_shared<engine::RecordingAudio>();
+    engine::SetAudio(audio);
+    ShooterWorld s;
+    s.tw.Step();
+    std::vector<std::int64_t> shotFrames;
+    for (int i = 0; i < 3; ++i) {
+        const size_t before = s.Shots().size();
+        s.Click();
+        s.tw.Step();
+        if (s.Shots().size() != before)
+            shotFrames.push_back(s.tw.world().GetTime().frameCount);
+        s.tw.Step(4);
+    }
+    std::vector<std::int64_t> heard;
+    for (const engine::PlayedSound& p : audio->played)
+        if (p.clip == "shot")
+            heard.push_back(p.frame);
+    EXPECT_EQ(shotFrames.size(), 3u);
+    EXPECT_EQ(heard, shotFrames);
+    engine::SetAudio(nullptr);
 }
 
 TEST(BulletLifetime, TheCopyIsRemovedOnceItsLifetimeHasRunOut) {

@@ -1,12 +1,15 @@
 #include "slicing/SplitInput.h"
 
 #include "SlicingScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Sounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,22 @@ TEST_F(SplitInputTest, RefusesStrokesItCannotMeasure) {
     tw.Step();
     Stroke({100, 960}, {980, 960});
     EXPECT_TRUE(Cut("Box"));
+}
+
+TEST_F(SplitInputTest, EachCutIsHeardAndAStrokeThatMissesIsSilent) {
+    engine::Sounds::ResetState();
+    const auto audio = std::make_shared<engine::RecordingAudio>();
+    engine::SetAudio(audio);
+    LoadScene({{"Left", {-0.65f, 0, 0}, {0.3f, 0.3f, 0.3f}}, {"Right", {0.65f, 0, 0}, {0.3f, 0.3f, 0.3f}}});
+    tw.Step();
+    Stroke({540, 1700}, {980, 1700});
+    EXPECT_TRUE(audio->played.empty()) << "nothing under the stroke";
+    Stroke({432, 960}, {648, 960});
+    ASSERT_TRUE(Cut("Left") && Cut("Right"));
+    ASSERT_EQ(audio->played.size(), 2u);
+    for (const engine::PlayedSound& p : audio->played)
+        EXPECT_EQ(p.clip, "slice");
+    engine::SetAudio(nullptr);
 }
 
 TEST_F(SplitInputTest, IgnoresHitsOnObjectsThatCannotBeSplit) {

@@ -6,6 +6,7 @@
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
+#include "engine/canvas/SafeArea.h"
 #include "engine/canvas/Text.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
@@ -64,6 +65,7 @@ void RegisterCanvasTypes() {
         .Field("sortingOrder", &Canvas::sortingOrder);
     RegisterComponent<CanvasScaler>("CanvasScaler")
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     RegisterComponent<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
@@ -71,6 +73,7 @@ void RegisterCanvasTypes() {
         .Field("pivot", &RectTransform::pivot)
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
         .Field("sizeDelta", &RectTransform::sizeDelta);
+    RegisterComponent<SafeArea>("SafeArea");
     RegisterComponent<Image>("Image")
         .Field("color", &Image::color)
         .Field("raycastTarget", &Image::raycastTarget)
@@ -81,7 +84,9 @@ void RegisterCanvasTypes() {
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment);
+        .Field("alignment", &Text::alignment)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
     RegisterComponent<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("targetGraphic", &Button::targetGraphic)

@@ -15,6 +15,9 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Event<> onClick;
+    /// Raised instead of onClick by a press and release over the button while it is shown but not interactable, so
+    /// that the game can answer a greyed button (say why it refuses).
+    Event<> onRefusedClick;
 
     /// Held down by the primary pointer, which is still over it.
     bool IsPressed() const { return pressed_; }

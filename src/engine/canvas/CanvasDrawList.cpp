@@ -121,6 +121,17 @@ public:
             entry.layout = TextLayout::Build(*font, text.text, text.fontSize, text.alignment, area, pixelsPerUnit_);
         }
         const TextLayout& layout = entry.layout;
+        if (text.outlineColor.a > 0.0f && text.outlineWidth > 0.0f) {
+            // Eight copies around each glyph, under it: an outline with no shader of its own.
+            const Color outline{text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                                text.outlineColor.a * color.a};
+            const float w = text.outlineWidth, d = w * 0.7071f;
+            const Vector2 offsets[] = {{w, 0.0f}, {-w, 0.0f}, {0.0f, w}, {0.0f, -w},
+                                       {d, d},    {-d, d},    {d, -d},   {-d, -d}};
+            for (const Vector2 o : offsets)
+                for (const GlyphQuad& q : layout.glyphs)
+                    Quad(text.GetNode(), q.min + o, q.max + o, q.uvMin, q.uvMax, outline, layout.atlas->texture);
+        }
         for (const GlyphQuad& q : layout.glyphs)
             Quad(text.GetNode(), q.min, q.max, q.uvMin, q.uvMax, color, layout.atlas->texture);
     }
@@ -166,7 +177,7 @@ private:
     }
 
     void RecordInput(const Graphic& g) {
-        CanvasDrawCache::GraphicInput in{&g, g.color, nullptr, nullptr, {}, false, false, {}, 0, 0};
+        CanvasDrawCache::GraphicInput in{&g, g.color, nullptr, nullptr, {}, false, false, {}, 0, 0, {}, 0.0f};
         if (const auto* image = detail::ComponentAs<Image>(&g)) {
             in.sprite = image->sprite.get();
             if (in.sprite) {
@@ -179,6 +190,8 @@ private:
             in.text = text->text;
             in.fontSize = text->fontSize;
             in.alignment = static_cast<int>(text->alignment);
+            in.outlineColor = text->outlineColor;
+            in.outlineWidth = text->outlineWidth;
         }
         cache_.graphics.push_back(in);
     }
@@ -207,7 +220,8 @@ bool GraphicsCurrent(const std::vector<CanvasDrawCache::GraphicInput>& inputs) {
         if (in.isText) {
             const auto& text = static_cast<const Text&>(g);
             if (text.text != in.text || text.fontSize != in.fontSize ||
-                static_cast<int>(text.alignment) != in.alignment)
+                static_cast<int>(text.alignment) != in.alignment || !Same(text.outlineColor, in.outlineColor) ||
+                text.outlineWidth != in.outlineWidth)
                 return false;
         } else if (const auto* image = detail::ComponentAs<Image>(&g)) {
             const Sprite* sprite = image->sprite.get();

@@ -71,6 +71,8 @@ struct CanvasDrawCache {
         std::string text;
         int fontSize;
         int alignment;
+        Color outlineColor;
+        float outlineWidth;
     };
     /// A text's last layout, reused while its string, size, alignment, area and resolution stay.
     struct TextEntry {

@@ -5,10 +5,21 @@
 
 namespace engine {
 
+/// How a canvas scaler fits the reference resolution to a screen of another shape.
+enum class ScreenMatchMode : int {
+    /// Blend the width and height factors by `matchWidthOrHeight`.
+    MatchWidthOrHeight = 0,
+    /// The smaller factor: the whole reference rectangle stays on screen and the canvas grows along the longer side.
+    Expand = 1,
+    /// The larger factor: the canvas never exceeds the reference rectangle on either side.
+    Shrink = 2
+};
+
 /// Scales a canvas with the screen: canvas units are those of the reference resolution.
 class CanvasScaler final : public Component {
 public:
     Vector2 referenceResolution{750.0f, 1334.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     /// 0 matches the width, 1 the height, in between blends logarithmically.
     float matchWidthOrHeight = 0.5f;
 

@@ -63,8 +63,16 @@ void EventSystem::FrameUpdate() {
         if (Button* old = pressed_.GetAlive())
             old->SetPressed(false);
         pressed_.Reset();
+        refused_.Reset();
         if (Button* b = ButtonAt(pointer); b && b->IsInteractable())
             pressed_ = Handle<Button>(b);
+        else if (b)
+            refused_ = Handle<Button>(b);
+    }
+    if (Button* greyed = refused_.GetAlive(); greyed && (input.PointerUp() || !input.PointerHeld())) {
+        refused_.Reset();
+        if (ButtonAt(pointer) == greyed && !greyed->IsInteractable())
+            greyed->onRefusedClick.Invoke();
     }
     Button* armed = pressed_.GetAlive();
     if (!armed) {

@@ -33,6 +33,8 @@ public:
 private:
     World& world_;
     Handle<Button> pressed_;
+    /// A shown button that was pressed while it took no clicks; its release over it is a refused click.
+    Handle<Button> refused_;
     // Kept between frames so that routing allocates nothing; refilled on every use.
     std::vector<Canvas*> canvases_;
     mutable std::vector<Canvas*> raycastCanvases_;

@@ -25,6 +25,11 @@ public:
     /// Canvas units.
     int fontSize = 32;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    /// Drawn around every glyph so that the text reads over any ground; an alpha of 0 draws none. Its alpha is
+    /// multiplied by the text's, so fading the text fades its outline.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Canvas units.
+    float outlineWidth = 2.0f;
 };
 
 } // namespace engine

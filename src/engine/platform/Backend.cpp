@@ -1,7 +1,9 @@
 #include "engine/platform/Backend.h"
 
+#include "engine/audio/Sounds.h"
 #include "engine/platform/DeviceModel.h"
 #include "engine/platform/SanitizerSupport.h"
+#include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlHaptics.h"
 #include "engine/platform/SdlKeys.h"
 #include "engine/render/RenderDevice.h"
@@ -41,6 +43,7 @@ struct Backend::Impl {
     std::unique_ptr<GlRenderer> renderer;
     std::shared_ptr<Device> device;
     std::shared_ptr<Haptics> haptics;
+    std::shared_ptr<AudioDevice> audio;
     std::string deviceModel;
     World* world = nullptr;
 
@@ -421,6 +424,8 @@ Backend::~Backend() {
     // source does nothing.
     if (impl_->haptics && &GetHaptics() == impl_->haptics.get())
         SetHaptics(nullptr);
+    if (impl_->audio && &GetAudio() == impl_->audio.get())
+        SetAudio(nullptr);
 }
 
 std::unique_ptr<Backend> Backend::Create(BackendKind kind, int width, int height, std::string* error) {
@@ -476,6 +481,17 @@ void Backend::Attach(World& world) {
         impl_->haptics = CreateSdlHaptics();
         SetHaptics(impl_->haptics);
     }
+    // Offscreen runs stay silent on the recording device, like every headless run.
+    if (!impl_->audio && impl_->options.kind == BackendKind::Window) {
+        std::string error;
+        impl_->audio = CreateSdlAudio(&error);
+        if (impl_->audio) {
+            SetAudio(impl_->audio);
+            Sounds::Prepare();
+        } else {
+            world.GetLog().Warning("no audio output, playing silently: " + error);
+        }
+    }
     PlatformInfo& info = world.Platform();
     impl_->UpdateDrawable();
     info.screenWidth = impl_->drawableWidth;
@@ -505,6 +521,9 @@ void Backend::Detach(World& world) {
     if (impl_->haptics && &GetHaptics() == impl_->haptics.get())
         SetHaptics(nullptr);
     impl_->haptics.reset();
+    if (impl_->audio && &GetAudio() == impl_->audio.get())
+        SetAudio(nullptr);
+    impl_->audio.reset();
     impl_->world = nullptr;
 }
 

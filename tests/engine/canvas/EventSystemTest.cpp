@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -97,6 +99,25 @@ TEST_F(ButtonRouting, NoClickWhileNotInteractable) {
     button->interactable = true;
     Click(kOver);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonRouting, AGreyedButtonTellsOfARefusedClickOnlyWhileGreyed) {
+    int refused = 0;
+    button->onRefusedClick.Add([&] { ++refused; });
+    button->interactable = false;
+    Click(kOver);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(clicks, 0);
+    Click(kOver, kOff);
+    EXPECT_EQ(refused, 1) << "released away from it";
+    button->interactable = true;
+    Click(kOver);
+    EXPECT_EQ(refused, 1) << "a button that takes clicks refuses none";
+    EXPECT_EQ(clicks, 1);
+    button->interactable = false;
+    button->SetEnabled(false);
+    Click(kOver);
+    EXPECT_EQ(refused, 1) << "a switched-off button is no button at all";
 }
 
 TEST_F(ButtonRouting, NoClickFromADisabledButtonOrAHiddenNode) {
@@ -200,6 +221,47 @@ TEST_F(ButtonRouting, TheTargetGraphicIsTintedByTheButtonsState) {
     ASSERT_EQ(lists[0].drawn.size(), 1u);
     EXPECT_EQ(lists[0].drawn[0].second, Color(0.78f, 0.39f, 0.78f, 0.5f));
     EXPECT_EQ(lists[0].vertices[0].color, Color(0.78f, 0.39f, 0.78f, 0.5f));
+}
+
+TEST(CanvasText, AnOutlineIsDrawnUnderEveryGlyphInItsColourFadedWithTheText) {
+    testing::TestWorld tw({1, 750, 1334});
+    Node& canvasNode = tw.world().CreateNode("Canvas");
+    canvasNode.AddComponent<Canvas>();
+    Node& label = tw.world().CreateNode("Label", &canvasNode);
+    label.AddComponent<RectTransform>().sizeDelta = {400, 80};
+    auto& text = label.AddComponent<Text>();
+    text.text = "Hi";
+    text.color = {1, 1, 1, 0.5f};
+    const auto plain = CanvasDrawList::Build(tw.world());
+    ASSERT_EQ(plain.size(), 1u);
+    const size_t glyphVertices = plain[0].vertices.size();
+    ASSERT_EQ(glyphVertices, 12u) << "two glyphs of six vertices";
+
+    text.outlineColor = {0, 0, 0.2f, 0.8f};
+    text.outlineWidth = 3.0f;
+    const auto outlined = CanvasDrawList::Build(tw.world());
+    const auto& v = outlined[0].vertices;
+    ASSERT_EQ(v.size(), glyphVertices * 9) << "eight copies around, then the glyphs";
+    for (size_t i = 0; i < glyphVertices * 8; ++i)
+        EXPECT_EQ(v[i].color, Color(0, 0, 0.2f, 0.4f)) << "vertex " << i;
+    for (size_t i = glyphVertices * 8; i < v.size(); ++i)
+        EXPECT_EQ(v[i].color, text.color);
+    // The copies stand the outline width away from the glyphs, every way round.
+    float leftmost = v[glyphVertices * 8].position.x, rightmost = leftmost;
+    for (size_t i = glyphVertices * 8; i < v.size(); ++i) {
+        leftmost = std::min(leftmost, v[i].position.x);
+        rightmost = std::max(rightmost, v[i].position.x);
+    }
+    float outlineLeft = v[0].position.x, outlineRight = outlineLeft;
+    for (size_t i = 0; i < glyphVertices * 8; ++i) {
+        outlineLeft = std::min(outlineLeft, v[i].position.x);
+        outlineRight = std::max(outlineRight, v[i].position.x);
+    }
+    EXPECT_NEAR(leftmost - outlineLeft, 3.0f, 1e-3f);
+    EXPECT_NEAR(outlineRight - rightmost, 3.0f, 1e-3f);
+
+    text.outlineColor.a = 0.0f;
+    EXPECT_EQ(CanvasDrawList::Build(tw.world())[0].vertices.size(), glyphVertices) << "a clear outline draws nothing";
 }
 
 TEST(ButtonRoutingCamera, ButtonsOnACameraCanvasAreHitThroughTheCamera) {

@@ -219,6 +219,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScalerFactor,
                                            ScalerCase{1536, 2048, 0.5f, 1.77318f},
                                            ScalerCase{1536, 2048, 2.0f, 1.53523f}));
 
+TEST(CanvasScaler, ExpandKeepsTheWholeReferenceOnScreenAndShrinkFillsIt) {
+    struct Case {
+        int width, height;
+        ScreenMatchMode mode;
+        Vector2 canvasSize;
+    };
+    const Case cases[] = {
+        {1080, 2400, ScreenMatchMode::Expand, {750.0f, 1666.667f}}, // a tall phone: the canvas grows taller
+        {1536, 2048, ScreenMatchMode::Expand, {1000.5f, 1334.0f}},  // a tablet: it grows wider
+        {1280, 720, ScreenMatchMode::Expand, {2371.556f, 1334.0f}}, // a landscape window
+        {1080, 2400, ScreenMatchMode::Shrink, {600.3f, 1334.0f}},
+        {1536, 2048, ScreenMatchMode::Shrink, {750.0f, 1000.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        testing::TestWorld tw({1, c.width, c.height});
+        Node& n = tw.world().CreateNode("Canvas");
+        auto& canvas = n.AddComponent<Canvas>();
+        auto& scaler = n.AddComponent<CanvasScaler>();
+        scaler.screenMatchMode = c.mode;
+        EXPECT_NEAR(canvas.Size().x, c.canvasSize.x, 0.05f);
+        EXPECT_NEAR(canvas.Size().y, c.canvasSize.y, 0.05f);
+    }
+}
+
 TEST(CanvasScaler, WithoutAScalerACanvasUnitIsAPixel) {
     testing::TestWorld tw({1, 640, 960});
     auto& canvas = tw.world().CreateNode("Canvas").AddComponent<Canvas>();
