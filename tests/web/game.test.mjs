@@ -21,7 +21,9 @@ before(async () => {
         headless: true,
         // WebGL 2 in headless mode comes from SwiftShader, which Chromium offers only when asked.
         args: ["--enable-unsafe-swiftshader", "--disable-background-networking", "--disable-component-update",
-               "--no-first-run", "--disable-sync"],
+               "--no-first-run", "--disable-sync",
+               // Sound as a desktop browser treats it: no audio before the page's first user gesture.
+               "--autoplay-policy=document-user-activation-required"],
     });
 });
 
@@ -262,6 +264,46 @@ describe("cargorun in a phone's browser", () => {
             const find = (nodes) => nodes.reduce((f, n) => f || (n.name === "Truck" ? n : find(n.children || [])), null);
             return JSON.stringify(find(dump.nodes).position) !== JSON.stringify(before);
         }, hidden, { timeout: 10000 });
+        await context.close();
+    });
+
+    test("sound starts with the first touch, plays the coins of a delivery and pauses while hidden", async () => {
+        const context = await browser.newContext(phone);
+        const page = await openGame(context, "?autoplay&offline=0");
+        const audio = () => page.evaluate(() => ({
+            context: Module.cargorunAudio && Module.cargorunAudio.ctx.state,
+            ...JSON.parse(Module.UTF8ToString(Module._cargorun_audio_state())),
+        }));
+        await page.waitForTimeout(500);
+        const untouched = await audio();
+        assert.equal(untouched.context, "suspended", "no sound before the player touches the page");
+        await page.waitForTimeout(300);
+        assert.equal((await audio()).renderedFrames, untouched.renderedFrames, "nothing is rendered while suspended");
+
+        // A tap low on the screen, clear of the buttons, through the browser's touch input.
+        const cdp = await context.newCDPSession(page);
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 195, y: 780, id: 1 }] });
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        await page.waitForFunction(() => Module.cargorunAudio.ctx.state === "running", null, { timeout: 5000 });
+
+        // The autoplay delivers; each arriving item plays a coin, and the mixer's output is heard.
+        await page.waitForFunction(() => {
+            const s = JSON.parse(Module.UTF8ToString(Module._cargorun_audio_state()));
+            return (s.played.coin || 0) > 0 && s.audibleFrames > 0;
+        }, null, { timeout: 120000, polling: 500 });
+        const played = await audio();
+        assert.ok(played.renderedFrames > played.sampleRate / 2, "rendered " + played.renderedFrames + " frames");
+        assert.ok(summary(await state(page)).coins > 0, "the coins were credited as they were heard");
+
+        const setHidden = (hidden) => page.evaluate((h) => {
+            Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+            Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+            document.dispatchEvent(new Event("visibilitychange"));
+        }, hidden);
+        await setHidden(true);
+        await page.waitForFunction(() => Module.cargorunAudio.ctx.state === "suspended", null, { timeout: 5000 });
+        await setHidden(false);
+        await page.waitForFunction(() => Module.cargorunAudio.ctx.state === "running", null, { timeout: 5000 });
         await context.close();
     });
 

@@ -1,8 +1,10 @@
 // The browser's platform layer, on emscripten's html5 API: the page's canvas with a WebGL 2 context, its touch,
 // mouse and key events, and the page's visibility as the application's background. Same interface as the SDL one.
 
+#include "engine/audio/Sounds.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/WebAudio.h"
 #include "engine/platform/WebStore.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -108,6 +110,7 @@ struct Backend::Impl {
     std::unique_ptr<GlRenderer> renderer;
     std::shared_ptr<Device> device;
     std::shared_ptr<Haptics> haptics;
+    std::shared_ptr<WebAudio> audio;
     std::string deviceModel;
     World* world = nullptr;
 
@@ -319,6 +322,8 @@ void Backend::Impl::EnterBackground() {
     background = true;
     backgroundStartMs = emscripten_get_now();
     ReleaseEverything();
+    if (audio)
+        audio->SetHidden(true);
     if (onBackground)
         onBackground();
 }
@@ -328,6 +333,8 @@ void Backend::Impl::LeaveBackground() {
         return;
     background = false;
     pausedMs += emscripten_get_now() - backgroundStartMs;
+    if (audio)
+        audio->SetHidden(false);
 }
 
 EM_BOOL Backend::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -466,6 +473,8 @@ Backend::Backend() : impl_(std::make_shared<Impl>()) {}
 Backend::~Backend() {
     if (impl_->haptics && &GetHaptics() == impl_->haptics.get())
         SetHaptics(nullptr);
+    if (impl_->audio && &GetAudio() == impl_->audio.get())
+        SetAudio(nullptr);
 }
 
 std::unique_ptr<Backend> Backend::Create(BackendKind kind, int width, int height, std::string* error) {
@@ -509,6 +518,16 @@ void Backend::Attach(World& world) {
         impl_->haptics = std::make_shared<WebHaptics>();
         SetHaptics(impl_->haptics);
     }
+    if (!impl_->audio) {
+        impl_->audio = CreateWebAudio();
+        if (impl_->audio) {
+            SetAudio(impl_->audio);
+            Sounds::Prepare();
+            impl_->audio->SetHidden(impl_->background);
+        } else {
+            world.GetLog().Warning("no Web Audio in this browser, playing silently");
+        }
+    }
     PlatformInfo& info = world.Platform();
     impl_->UpdateDrawable();
     info.screenWidth = impl_->drawableWidth;
@@ -540,6 +559,9 @@ void Backend::Detach(World& world) {
     if (impl_->haptics && &GetHaptics() == impl_->haptics.get())
         SetHaptics(nullptr);
     impl_->haptics.reset();
+    if (impl_->audio && &GetAudio() == impl_->audio.get())
+        SetAudio(nullptr);
+    impl_->audio.reset();
     impl_->world = nullptr;
 }
 
