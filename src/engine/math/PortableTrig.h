@@ -19,6 +19,9 @@ inline float Asin(float x) {
 inline float Acos(float x) {
     return static_cast<float>(std::acos(static_cast<double>(x)));
 }
+inline float Tan(float x) {
+    return static_cast<float>(std::tan(static_cast<double>(x)));
+}
 inline float Atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
