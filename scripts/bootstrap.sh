@@ -7,6 +7,9 @@ packages=(
     libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libtweeny-dev
     fonts-dejavu-core xvfb xauth
+    # The browser build (scripts/build-web.sh) and its tests: emscripten, the tools that unpack Debian's sources
+    # of Bullet and SQLite and generate SQLite's single-file source, and Chromium for Playwright.
+    emscripten dpkg-dev tcl xz-utils chromium
 )
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()
@@ -19,3 +22,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update
 "${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+# The browser tests' Playwright comes from npm; the machine's Node.js usually brings npm along.
+if ! command -v npm >/dev/null 2>&1; then
+    "${sudo[@]}" apt-get install -y --no-install-recommends npm
+fi

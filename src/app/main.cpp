@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -71,8 +72,85 @@ std::shared_ptr<engine::KeyValueStore> OpenStore(const std::string& dataDir, eng
     return store;
 }
 
-int Run(app::Options o) {
+// What a run keeps between frames; in a browser the frames come from the page after main has returned.
+struct Session {
+    app::Options o;
     engine::Replay replay;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::platform::Backend> backend;
+    std::unique_ptr<app::Autoplay> autoplay;
+    bool screenshotRequested = false;
+    int frame = 0;
+    int status = 0;
+    int levelFrames = 0;
+    std::int64_t wonFrames = 0;
+    int delivered = 0;
+
+    bool Frame();
+    int Finish();
+};
+
+// The running session, for the page's hooks below (the browser build reads the state through them).
+Session* g_session = nullptr;
+int g_status = -1;
+std::string g_stateText;
+
+bool Session::Frame() {
+    if (o.frames >= 0 && frame >= o.frames)
+        return false;
+    if (backend && !backend->PumpEvents(*world))
+        return false;
+    // A hidden page draws nothing and its game waits; the frame count goes on once it shows again.
+    if (backend && backend->InBackground())
+        return true;
+    if (!o.screenshotPath.empty() && frame + 1 == o.frames)
+        screenshotRequested = world->GetSystem<engine::RenderSystem>().RequestScreenshot(o.screenshotPath);
+    world->Step(o.headless ? o.dt : backend->FrameSeconds());
+    ++frame;
+    if (o.levels > 0 && autoplay->Wins() >= o.levels) {
+        std::printf("autoplay: %d of %d levels won in %lld frames, %d items delivered, %d retries\n", autoplay->Wins(),
+                    o.levels, static_cast<long long>(wonFrames), delivered, autoplay->Fails());
+        return false;
+    }
+    if (o.levels > 0 && autoplay->FramesOnLevel() > levelFrames) {
+        std::printf("level %d not won within %d frames\n", autoplay->CurrentLevel(), levelFrames);
+        std::printf("autoplay: %d of %d levels won in %lld frames, %d items delivered, %d retries; stopped at "
+                    "level %d\n",
+                    autoplay->Wins(), o.levels, static_cast<long long>(wonFrames), delivered, autoplay->Fails(),
+                    autoplay->CurrentLevel());
+        status = 1;
+        return false;
+    }
+    return true;
+}
+
+int Session::Finish() {
+    if (!o.recordPath.empty()) {
+        std::string error;
+        if (!replay.Save(o.recordPath, &error)) {
+            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (!o.dumpPath.empty()) {
+        std::ofstream out(o.dumpPath);
+        out << engine::SceneLoader::Dump(*world).dump(1) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "cargorun: %s: cannot be written\n", o.dumpPath.c_str());
+            status = 1;
+        }
+    }
+    if (!o.screenshotPath.empty() && !screenshotRequested) {
+        std::fprintf(stderr, "cargorun: no screenshot was taken (it needs --frames and a renderer)\n");
+        status = 1;
+    }
+    world->GetStore().Checkpoint();
+    return status;
+}
+
+int Run(app::Options o) {
+    auto session = std::make_shared<Session>();
+    engine::Replay& replay = session->replay;
     if (!o.replayPath.empty()) {
         std::string error;
         if (!engine::Replay::Load(o.replayPath, replay, &error)) {
@@ -97,7 +175,8 @@ int Run(app::Options o) {
     wo.seed = o.seed;
     // Headless runs are exact: the clock follows the fixed frame time. Windowed runs follow the wall clock.
     wo.deterministicClock = o.headless;
-    engine::World world(wo);
+    session->world = std::make_unique<engine::World>(wo);
+    engine::World& world = *session->world;
     world.GetLog().SetEcho(true);
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
     world.Platform().dataFolder = dataDir;
@@ -109,7 +188,6 @@ int Run(app::Options o) {
     world.SetStore(OpenStore(dataDir, world.GetLog()));
 
     // A window when playing; the offscreen driver when a headless run must still render a screenshot.
-    std::unique_ptr<engine::platform::Backend> backend;
     if (!o.headless || !o.screenshotPath.empty()) {
         std::string error;
         engine::platform::BackendOptions bo;
@@ -119,14 +197,14 @@ int Run(app::Options o) {
             bo.height = world.Platform().screenHeight;
             bo.vsync = false;
         }
-        backend = engine::platform::Backend::Create(bo, &error);
-        if (!backend) {
+        session->backend = engine::platform::Backend::Create(bo, &error);
+        if (!session->backend) {
             std::fprintf(stderr, "cargorun: %s\n", error.c_str());
             return 1;
         }
-        backend->Attach(world);
+        session->backend->Attach(world);
         if (o.headless)
-            backend->SetInputEnabled(false);
+            session->backend->SetInputEnabled(false);
     }
 
     const auto loaded = engine::SceneLoader::LoadScene(world, o.scene);
@@ -144,21 +222,21 @@ int Run(app::Options o) {
     }
     if (!o.replayPath.empty())
         replay.PlayInto(world);
-    app::Autoplay autoplay(world);
+    session->autoplay = std::make_unique<app::Autoplay>(world);
+    app::Autoplay& autoplay = *session->autoplay;
     if (o.autoplay)
         autoplay.Install();
     // A content check: every won level is reported, and a level that takes too long fails the run.
-    const int levelFrames = o.levelFrames > 0 ? o.levelFrames : app::DefaultLevelFrames(o.dt);
-    std::int64_t wonFrames = 0;
-    int delivered = 0;
+    session->levelFrames = o.levelFrames > 0 ? o.levelFrames : app::DefaultLevelFrames(o.dt);
     if (o.levels > 0) {
         o.frames = -1;
-        autoplay.onLevelWon = [&](const app::Autoplay::LevelResult& r) {
+        Session* s = session.get();
+        autoplay.onLevelWon = [s](const app::Autoplay::LevelResult& r) {
             std::printf("level %d won: %d items delivered, %d coins%s, %lld frames\n", r.level, r.delivered, r.coins,
                         r.boughtUpgrade ? " after buying the upgrade" : "", static_cast<long long>(r.frames));
             std::fflush(stdout);
-            wonFrames += r.frames;
-            delivered += r.delivered;
+            s->wonFrames += r.frames;
+            s->delivered += r.delivered;
         };
     }
     if (!o.recordPath.empty()) {
@@ -167,51 +245,23 @@ int Run(app::Options o) {
         replay.frameSeconds = o.dt;
         replay.RecordFrom(world);
     }
-    bool screenshotRequested = false;
-    int status = 0;
-    for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
-        if (backend && !backend->PumpEvents(world))
-            break;
-        if (!o.screenshotPath.empty() && f + 1 == o.frames)
-            screenshotRequested = world.GetSystem<engine::RenderSystem>().RequestScreenshot(o.screenshotPath);
-        world.Step(o.headless ? o.dt : backend->FrameSeconds());
-        if (o.levels > 0 && autoplay.Wins() >= o.levels) {
-            std::printf("autoplay: %d of %d levels won in %lld frames, %d items delivered, %d retries\n",
-                        autoplay.Wins(), o.levels, static_cast<long long>(wonFrames), delivered, autoplay.Fails());
-            break;
-        }
-        if (o.levels > 0 && autoplay.FramesOnLevel() > levelFrames) {
-            std::printf("level %d not won within %d frames\n", autoplay.CurrentLevel(), levelFrames);
-            std::printf("autoplay: %d of %d levels won in %lld frames, %d items delivered, %d retries; stopped at "
-                        "level %d\n",
-                        autoplay.Wins(), o.levels, static_cast<long long>(wonFrames), delivered, autoplay.Fails(),
-                        autoplay.CurrentLevel());
-            status = 1;
-            break;
-        }
-    }
+    session->o = o;
 
-    if (!o.recordPath.empty()) {
-        std::string error;
-        if (!replay.Save(o.recordPath, &error)) {
-            std::fprintf(stderr, "cargorun: %s\n", error.c_str());
-            status = 1;
+    g_session = session.get();
+    g_status = -1;
+    auto finished = [session] {
+        g_status = session->Finish();
+        g_session = nullptr;
+    };
+    // Headless runs go as fast as they can; a played game takes its frames from the platform's loop.
+    if (o.headless) {
+        while (session->Frame()) {
         }
+        finished();
+    } else {
+        engine::platform::RunMainLoop([session] { return session->Frame(); }, finished);
     }
-    if (!o.dumpPath.empty()) {
-        std::ofstream out(o.dumpPath);
-        out << engine::SceneLoader::Dump(world).dump(1) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "cargorun: %s: cannot be written\n", o.dumpPath.c_str());
-            status = 1;
-        }
-    }
-    if (!o.screenshotPath.empty() && !screenshotRequested) {
-        std::fprintf(stderr, "cargorun: no screenshot was taken (it needs --frames and a renderer)\n");
-        status = 1;
-    }
-    world.GetStore().Checkpoint();
-    return status;
+    return g_status < 0 ? 0 : g_status;
 }
 
 } // namespace
@@ -240,4 +290,18 @@ int main(int argc, char** argv) {
     if (options.command == "components")
         return ListComponents();
     return options.command == "validate" ? Validate(options) : Run(options);
+}
+
+// Hooks for the browser build's page and its tests (exported by name there; unused on desktops).
+extern "C" {
+/// The exit status once the run has finished, -1 while it runs.
+int cargorun_status() {
+    return g_status;
+}
+
+/// The running scene's state dump as JSON text (valid until the next call), or "null" when nothing runs.
+const char* cargorun_state() {
+    g_stateText = g_session ? engine::SceneLoader::Dump(*g_session->world).dump() : std::string("null");
+    return g_stateText.c_str();
+}
 }

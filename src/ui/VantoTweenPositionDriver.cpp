@@ -3,14 +3,14 @@
 namespace game {
 
 VantoTweenPositionDriver& VantoTweenPositionDriver::DoMove(engine::Vector3 target, float duration) {
-    return Start(target, duration, false);
+    return Begin(target, duration, false);
 }
 
 VantoTweenPositionDriver& VantoTweenPositionDriver::DoLocalMove(engine::Vector3 target, float duration) {
-    return Start(target, duration, true);
+    return Begin(target, duration, true);
 }
 
-VantoTweenPositionDriver& VantoTweenPositionDriver::Start(engine::Vector3 target, float duration, bool isLocal) {
+VantoTweenPositionDriver& VantoTweenPositionDriver::Begin(engine::Vector3 target, float duration, bool isLocal) {
     tweenDuration = duration;
     _target = target;
     _isLocal = isLocal;

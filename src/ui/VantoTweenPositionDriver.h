@@ -16,7 +16,7 @@ protected:
     void SnapToTarget() override;
 
 private:
-    VantoTweenPositionDriver& Start(engine::Vector3 target, float duration, bool isLocal);
+    VantoTweenPositionDriver& Begin(engine::Vector3 target, float duration, bool isLocal);
     engine::Vector3 Current() const;
     void Write(engine::Vector3 position);
 

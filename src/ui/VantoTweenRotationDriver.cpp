@@ -10,7 +10,7 @@ engine::Vector3 WithAxis(engine::Vector3 euler, int axis, float angle) {
 } // namespace
 
 VantoTweenRotationDriver& VantoTweenRotationDriver::DoEuler(engine::Vector3 target, float duration) {
-    return Start(target, duration, false);
+    return Begin(target, duration, false);
 }
 VantoTweenRotationDriver& VantoTweenRotationDriver::DoEulerX(float angle, float duration) {
     return DoEuler(WithAxis(Current(false), 0, angle), duration);
@@ -23,7 +23,7 @@ VantoTweenRotationDriver& VantoTweenRotationDriver::DoEulerZ(float angle, float 
 }
 
 VantoTweenRotationDriver& VantoTweenRotationDriver::DoLocalEuler(engine::Vector3 target, float duration) {
-    return Start(target, duration, true);
+    return Begin(target, duration, true);
 }
 VantoTweenRotationDriver& VantoTweenRotationDriver::DoLocalEulerX(float angle, float duration) {
     return DoLocalEuler(WithAxis(Current(true), 0, angle), duration);
@@ -35,7 +35,7 @@ VantoTweenRotationDriver& VantoTweenRotationDriver::DoLocalEulerZ(float angle, f
     return DoLocalEuler(WithAxis(Current(true), 2, angle), duration);
 }
 
-VantoTweenRotationDriver& VantoTweenRotationDriver::Start(engine::Vector3 target, float duration, bool isLocal) {
+VantoTweenRotationDriver& VantoTweenRotationDriver::Begin(engine::Vector3 target, float duration, bool isLocal) {
     tweenDuration = duration;
     _target = target;
     _isLocal = isLocal;

@@ -23,7 +23,7 @@ protected:
     void SnapToTarget() override;
 
 private:
-    VantoTweenRotationDriver& Start(engine::Vector3 target, float duration, bool isLocal);
+    VantoTweenRotationDriver& Begin(engine::Vector3 target, float duration, bool isLocal);
     engine::Vector3 Current(bool isLocal) const;
     void Write(engine::Vector3 euler);
 

@@ -4,6 +4,7 @@
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/RectTransform.h"
+#include "engine/math/PortableTrig.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
@@ -142,8 +143,9 @@ void Canvas::UpdatePose() {
         const float d = planeDistance;
         position = cn.Position() + cn.Forward() * d;
         rotation = cn.Rotation();
-        const float worldHeight = cam->orthographic ? 2.0f * cam->orthographicSize
-                                                    : 2.0f * d * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+        const float worldHeight = cam->orthographic
+                                      ? 2.0f * cam->orthographicSize
+                                      : 2.0f * d * portable::Tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
         const Vector2 size = Size();
         scale = size.y > 0.0f ? worldHeight / size.y : 1.0f;
     }

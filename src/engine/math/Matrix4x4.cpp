@@ -1,5 +1,7 @@
 #include "engine/math/Matrix4x4.h"
 
+#include "engine/math/PortableTrig.h"
+
 #include <cmath>
 
 namespace engine {
@@ -49,7 +51,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
-    const float f = 1.0f / std::tan(fovYDegrees * Mathf::Deg2Rad * 0.5f);
+    const float f = 1.0f / portable::Tan(fovYDegrees * Mathf::Deg2Rad * 0.5f);
     Matrix4x4 r = Zero();
     r.At(0, 0) = f / aspect;
     r.At(1, 1) = f;

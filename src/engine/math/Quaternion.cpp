@@ -1,5 +1,7 @@
 #include "engine/math/Quaternion.h"
 
+#include "engine/math/PortableTrig.h"
+
 #include <cmath>
 
 namespace engine {
@@ -46,8 +48,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     if (n.SqrMagnitude() == 0.0f)
         return Identity();
     const float half = degrees * Mathf::Deg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = portable::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, portable::Cos(half)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -80,7 +82,7 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     const float d = std::fmin(std::fabs(Dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : portable::Acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
@@ -112,10 +114,10 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     }
     if (d > 0.9995f)
         return LerpUnclamped(a, b, t);
-    const float theta = std::acos(std::fmin(d, 1.0f));
-    const float s = std::sin(theta);
-    const float wa = std::sin((1.0f - t) * theta) / s;
-    const float wb = std::sin(t * theta) / s;
+    const float theta = portable::Acos(std::fmin(d, 1.0f));
+    const float s = portable::Sin(theta);
+    const float wa = portable::Sin((1.0f - t) * theta) / s;
+    const float wb = portable::Sin(t * theta) / s;
     return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
@@ -133,15 +135,15 @@ Vector3 Quaternion::EulerAngles() const {
     float ex, ey, ez;
     if (std::fabs(sinX) > 0.99999f) {
         // Gimbal lock: the z turn folds into y.
-        ex = std::asin(sinX);
+        ex = portable::Asin(sinX);
         const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
         const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-        ey = std::atan2(-m20, m00);
+        ey = portable::Atan2(-m20, m00);
         ez = 0.0f;
     } else {
-        ex = std::asin(sinX);
-        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-        ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+        ex = portable::Asin(sinX);
+        ey = portable::Atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+        ez = portable::Atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
     }
     return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
 }

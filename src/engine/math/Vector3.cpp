@@ -1,5 +1,7 @@
 #include "engine/math/Vector3.h"
 
+#include "engine/math/PortableTrig.h"
+
 namespace engine {
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
@@ -7,7 +9,7 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
     if (denom < 1e-15f)
         return 0.0f;
     const float c = Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f);
-    return std::acos(c) * Mathf::Rad2Deg;
+    return portable::Acos(c) * Mathf::Rad2Deg;
 }
 
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,

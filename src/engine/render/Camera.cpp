@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/math/PortableTrig.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ Ray Camera::ScreenPointToRay(Vector2 pixels) const {
                                n.Up() * (ny * orthographicSize) + n.Forward() * nearClipPlane;
         return {origin, n.Forward()};
     }
-    const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float tanHalf = portable::Tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     const Vector3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
     const Vector3 dir = (n.Rotation() * local).Normalized();
     // The ray starts on the near plane: what lies between the eye and that plane is never drawn, so never hit.
@@ -82,7 +83,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 pixels) const {
     if (orthographic)
         return n.Position() + n.Right() * (nx * orthographicSize * Aspect()) + n.Up() * (ny * orthographicSize) +
                n.Forward() * pixels.z;
-    const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float tanHalf = portable::Tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     const Vector3 local{nx * tanHalf * Aspect() * pixels.z, ny * tanHalf * pixels.z, pixels.z};
     return n.Position() + n.Rotation() * local;
 }
@@ -96,7 +97,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
         nx = local.x / (orthographicSize * Aspect());
         ny = local.y / orthographicSize;
     } else {
-        const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+        const float tanHalf = portable::Tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
         const float z = local.z != 0.0f ? local.z : 1e-6f;
         nx = local.x / (z * tanHalf * Aspect());
         ny = local.y / (z * tanHalf);
