@@ -75,8 +75,16 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 std::string Describe(const Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width) + " x " +
-           std::to_string(r.height);
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap for a literal + string.
+    std::string text = "(";
+    text += std::to_string(r.x);
+    text += ", ";
+    text += std::to_string(r.y);
+    text += ") ";
+    text += std::to_string(r.width);
+    text += " x ";
+    text += std::to_string(r.height);
+    return text;
 }
 
 bool ActiveIn(const Node& node) {
