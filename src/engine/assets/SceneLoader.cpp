@@ -1,4 +1,5 @@
 #include "engine/assets/SceneLoader.h"
+#include "engine/render/Camera.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Resources.h"
