@@ -1,5 +1,4 @@
 #include "engine/assets/SceneLoader.h"
-#include "engine/render/Camera.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Resources.h"
