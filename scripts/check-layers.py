@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Holds the engine's includes to its CMake link graph, and docs/architecture.md's picture to both.
+"""Holds the includes of src/ to the CMake link graph, and docs/architecture.md's picture of the layers to it.
 
 Each engine module is a library `cargorun_<module>` built from src/engine/<module>/ (`render_gl` from
-src/engine/render/gl/). The links CMake reports (`cmake --graphviz`) are the layer graph; this script fails when
-- a file of module X includes a header of module Y and cargorun_X does not link cargorun_Y,
+src/engine/render/gl/); the files directly in src/engine belong to the umbrella `cargorun_engine`. Every other
+folder of src/ belongs to the one library its CMakeLists.txt adds sources to. The links CMake reports
+(`cmake --graphviz`) are the layer graph; this script fails when
+- a file of library X includes a header of library Y and cargorun_X does not link cargorun_Y (a library that
+  links the umbrella may include whatever the umbrella reaches),
 - X links Y PRIVATE although a header of X includes Y (whoever includes that header needs Y too),
-- X links Y PUBLIC although only its sources include Y, or links Y and never includes it,
-- the modules' links form a cycle, or a module links the umbrella `cargorun_engine`,
+- X links Y PUBLIC although only its sources include Y, or links a module and never includes it,
+- a module links the umbrella or anything outside the engine, the umbrella misses a module, or the links form a
+  cycle,
 - the picture in docs/architecture.md no longer matches the graph (--write-doc writes it anew).
 
 Usage: scripts/check-layers.py [--graphviz FILE] [--write-doc] [--source-dir DIR]
@@ -24,8 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 UMBRELLA = "engine"
 DOC_BEGIN = "<!-- layers: written by scripts/check-layers.py --write-doc -->"
 DOC_END = "<!-- layers: end -->"
-INCLUDE = re.compile(r'^\s*#\s*include\s*"engine/([^"]+)"')
-NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"\\]+)')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z_]+/[^"]+)"')
+SOURCES_OF = re.compile(r"target_sources\(\s*cargorun_(\w+)")
+NODE = re.compile(r'^\s*"(node\d+)" \[ label = "cargorun_([^"\\]+)')
 EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"(?: \[ style = (\w+) \])?')
 SCOPE = {None: "PUBLIC", "dotted": "PRIVATE", "dashed": "INTERFACE"}
 
@@ -42,26 +47,34 @@ def graphviz_text(path, root):
             return f.read()
 
 
-def module_folders(engine):
-    """Module name -> its folder below src/engine, for every folder that has a CMakeLists.txt."""
-    folders = {}
-    for dirpath, _, files in os.walk(engine):
-        rel = os.path.relpath(dirpath, engine)
-        if rel != "." and "CMakeLists.txt" in files:
-            folders[rel.replace(os.sep, "_")] = rel
-    return folders
+def library_folders(src):
+    """({folder below src: library}, the engine's modules). Folders naming no single library are left out."""
+    folders, modules = {}, set()
+    for dirpath, _, files in os.walk(os.path.join(src, "engine")):
+        rel = os.path.relpath(dirpath, src)
+        if rel != "engine" and "CMakeLists.txt" in files:
+            name = os.path.relpath(rel, "engine").replace(os.sep, "_")
+            folders[rel] = name
+            modules.add(name)
+    for entry in sorted(os.listdir(src)):
+        cmake = os.path.join(src, entry, "CMakeLists.txt")
+        if entry == "engine" or not os.path.isfile(cmake):
+            continue
+        with open(cmake) as f:
+            named = set(SOURCES_OF.findall(f.read()))
+        if len(named) == 1:
+            folders[entry] = named.pop()
+    return folders, modules
 
 
-def link_graph(dot, modules):
-    """{module: {linked module: scope}} among engine modules and the umbrella."""
+def link_graph(dot):
+    """{library: {linked library: scope}} among the project's cargorun_* targets."""
     names, links = {}, {}
     for line in dot.splitlines():
         m = NODE.match(line)
-        if m and m.group(2).startswith("cargorun_"):
-            name = m.group(2)[len("cargorun_"):]
-            if name in modules or name == UMBRELLA:
-                names[m.group(1)] = name
-                links.setdefault(name, {})
+        if m:
+            names[m.group(1)] = m.group(2)
+            links.setdefault(m.group(2), {})
             continue
         m = EDGE.match(line)
         if m and m.group(1) in names and m.group(2) in names:
@@ -70,37 +83,50 @@ def link_graph(dot, modules):
 
 
 def owner(rel_path, folders):
-    """The module whose folder holds `rel_path` (relative to src/engine): the deepest one."""
-    best = UMBRELLA if os.sep not in rel_path else None
-    depth = -1
-    for name, folder in folders.items():
+    """The library whose folder holds `rel_path` (relative to src): the deepest one."""
+    if os.path.dirname(rel_path) == "engine":
+        return UMBRELLA
+    best, depth = None, -1
+    for folder, name in folders.items():
         if rel_path.startswith(folder + os.sep) and folder.count(os.sep) > depth:
             best, depth = name, folder.count(os.sep)
     return best
 
 
-def scan_includes(engine, folders):
-    """{module: {included module: [(file, line, header, from a header?)]}}"""
+def scan_includes(src, folders):
+    """{library: {included library: [(file, line, header, from a header?)]}}"""
     uses = {}
-    root = os.path.dirname(os.path.dirname(engine))
-    for dirpath, _, files in os.walk(engine):
+    root = os.path.dirname(src)
+    for dirpath, _, files in os.walk(src):
         for file in sorted(files):
             if not file.endswith((".h", ".cpp", ".c")):
                 continue
             path = os.path.join(dirpath, file)
-            mod = owner(os.path.relpath(path, engine), folders)
+            lib = owner(os.path.relpath(path, src), folders)
+            if lib is None:
+                continue
             with open(path, errors="replace") as f:
                 for number, text in enumerate(f, 1):
                     m = INCLUDE.match(text)
                     if not m:
                         continue
                     target = owner(m.group(1).replace("/", os.sep), folders)
-                    if target is None or target == mod:
+                    if target is None or target == lib:
                         continue
-                    where = os.path.relpath(path, root)
-                    uses.setdefault(mod, {}).setdefault(target, []).append(
-                        (where, number, m.group(1), file.endswith(".h")))
+                    uses.setdefault(lib, {}).setdefault(target, []).append(
+                        (os.path.relpath(path, root), number, m.group(1), file.endswith(".h")))
     return uses
+
+
+def reached(links, lib):
+    """What `lib`'s code may use: its direct links, and what those pass on PUBLIC or INTERFACE."""
+    out, todo = set(), list(links.get(lib, {}))
+    while todo:
+        dep = todo.pop()
+        if dep not in out:
+            out.add(dep)
+            todo += [d for d, scope in links.get(dep, {}).items() if scope != "PRIVATE"]
+    return out
 
 
 def find_cycle(links):
@@ -128,41 +154,50 @@ def find_cycle(links):
     return None
 
 
-def check(links, uses, folders):
+def check(links, uses, folders, modules):
     errors = []
-    for mod in sorted(set(folders) | {UMBRELLA}):
-        if mod not in links:
-            errors.append(f"cargorun_{mod}: no such library (src/engine/{folders.get(mod, '')} has a CMakeLists.txt)")
-    for mod, linked in sorted(links.items()):
-        if UMBRELLA in linked:
-            errors.append(f"cargorun_{mod} links cargorun_{UMBRELLA}: modules link the modules they use, "
-                          "the umbrella is for the game and tools")
-        used = uses.get(mod, {})
-        for dep, sites in sorted(used.items()):
+    for folder, lib in sorted(folders.items()):
+        if lib not in links:
+            errors.append(f"cargorun_{lib}: no such library (src/{folder}/CMakeLists.txt names it)")
+    if UMBRELLA not in links:
+        errors.append(f"cargorun_{UMBRELLA}: no such library")
+    for lib in sorted(set(folders.values()) | {UMBRELLA}):
+        linked = links.get(lib, {})
+        exact = lib in modules or (lib != UMBRELLA and UMBRELLA not in linked)
+        for dep, sites in sorted(uses.get(lib, {}).items()):
             header_sites = [s for s in sites if s[3]]
             first = header_sites[0] if header_sites else sites[0]
-            site = f"{first[0]}:{first[1]}: includes engine/{first[2]}"
+            site = f"{first[0]}:{first[1]}: includes {first[2]}"
             scope = linked.get(dep)
-            if scope is None:
-                errors.append(f"{site}, but cargorun_{mod} does not link cargorun_{dep} "
-                              f"(it links: {', '.join(sorted(linked)) or 'nothing'})")
+            if not exact:
+                if dep not in reached(links, lib):
+                    errors.append(f"{site}, but cargorun_{lib} does not reach cargorun_{dep}")
+            elif scope is None:
+                errors.append(f"{site}, but cargorun_{lib} does not link cargorun_{dep} "
+                              f"(it links: {', '.join(sorted(d for d in linked if d in modules)) or 'no module'})")
             elif header_sites and scope == "PRIVATE":
-                errors.append(f"{site} in a header, so cargorun_{mod} must link cargorun_{dep} PUBLIC, not PRIVATE")
-            elif not header_sites and scope != "PRIVATE" and mod != UMBRELLA:
-                errors.append(f"{site} only in sources, so cargorun_{mod} must link cargorun_{dep} PRIVATE, "
+                errors.append(f"{site} in a header, so cargorun_{lib} must link cargorun_{dep} PUBLIC, not PRIVATE")
+            elif not header_sites and scope != "PRIVATE":
+                errors.append(f"{site} only in sources, so cargorun_{lib} must link cargorun_{dep} PRIVATE, "
                               f"not {scope}")
-        if mod == UMBRELLA:
-            missing = sorted(set(folders) - set(linked))
+        if lib == UMBRELLA:
+            missing = sorted(modules - set(linked))
             if missing:
                 errors.append(f"cargorun_{UMBRELLA} must link every module; it misses "
                               + ", ".join(f"cargorun_{m}" for m in missing))
             continue
-        for dep in sorted(set(linked) - set(used)):
-            errors.append(f"cargorun_{mod} links cargorun_{dep}, which none of src/engine/{folders[mod]}/ includes")
-    modules_only = {m: {d: s for d, s in l.items() if d != UMBRELLA} for m, l in links.items() if m != UMBRELLA}
-    cycle = find_cycle(modules_only)
+        if lib in modules:
+            for dep in sorted(d for d in linked if d in folders.values() and d not in modules or d == UMBRELLA):
+                errors.append(f"cargorun_{lib} links cargorun_{dep}: an engine module links engine modules only "
+                              "(the umbrella is for the game, the tools and the tests)")
+        if exact:
+            folder = [f for f, n in folders.items() if n == lib]
+            for dep in sorted(d for d in linked if d in modules and d not in uses.get(lib, {})):
+                errors.append(f"cargorun_{lib} links cargorun_{dep}, which none of src/{folder[0]}/ includes")
+    ours = set(folders.values()) | {UMBRELLA}
+    cycle = find_cycle({lib: {d: s for d, s in links.get(lib, {}).items() if d in ours} for lib in ours})
     if cycle:
-        errors.append("the module links form a cycle: " + " -> ".join(f"cargorun_{m}" for m in cycle))
+        errors.append("the links form a cycle: " + " -> ".join(f"cargorun_{m}" for m in cycle))
     return errors
 
 
@@ -179,9 +214,9 @@ def layers(links):
     return {m: rank(m) for m in links}
 
 
-def picture(links):
+def picture(links, modules):
     """A Mermaid drawing of the layers, lowest at the bottom. An arrow is left out where a longer path implies it."""
-    mods = {m: set(l) - {UMBRELLA} for m, l in links.items() if m != UMBRELLA}
+    mods = {m: set(links.get(m, {})) & modules for m in modules}
     reach = {}
 
     def reachable(m):
@@ -193,11 +228,10 @@ def picture(links):
 
     rank = layers(mods)
     lines = ["```mermaid", "flowchart BT"]
-    for level in range(max(rank.values()) + 1):
-        row = sorted(m for m in mods if rank[m] == level)
+    for level in range(max(rank.values(), default=-1) + 1):
         lines.append(f'    subgraph layer{level}["layer {level}"]')
         lines.append("        direction LR")
-        lines += [f"        {m}" for m in row]
+        lines += [f"        {m}" for m in sorted(m for m in mods if rank[m] == level)]
         lines.append("    end")
     for m in sorted(mods):
         for d in sorted(mods[m]):
@@ -207,10 +241,6 @@ def picture(links):
     return "\n".join(lines)
 
 
-def doc_block(links):
-    return (DOC_BEGIN + "\n" + picture(links) + "\n" + DOC_END)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--graphviz", help="a dot file written by cmake --graphviz (default: configure one)")
@@ -218,21 +248,23 @@ def main():
     parser.add_argument("--source-dir", default=ROOT, help="the project to check (default: this one)")
     args = parser.parse_args()
 
-    engine = os.path.join(args.source_dir, "src", "engine")
+    src = os.path.join(args.source_dir, "src")
     doc_path = os.path.join(args.source_dir, "docs", "architecture.md")
-    folders = module_folders(engine)
-    links = link_graph(graphviz_text(args.graphviz, args.source_dir), folders)
-    errors = check(links, scan_includes(engine, folders), folders)
+    folders, modules = library_folders(src)
+    links = link_graph(graphviz_text(args.graphviz, args.source_dir))
+    errors = check(links, scan_includes(src, folders), folders, modules)
 
     with open(doc_path) as f:
         doc = f.read()
     block = re.compile(re.escape(DOC_BEGIN) + r".*?" + re.escape(DOC_END), re.S)
-    if not block.search(doc):
+    wanted = DOC_BEGIN + "\n" + picture(links, modules) + "\n" + DOC_END
+    found = block.search(doc)
+    if not found:
         errors.append(f"docs/architecture.md: no picture of the layers between '{DOC_BEGIN}' and '{DOC_END}'")
     elif args.write_doc:
         with open(doc_path, "w") as f:
-            f.write(block.sub(lambda _: doc_block(links), doc))
-    elif block.search(doc).group(0) != doc_block(links):
+            f.write(block.sub(lambda _: wanted, doc))
+    elif found.group(0) != wanted:
         errors.append("docs/architecture.md: the picture of the layers is stale; run scripts/check-layers.py "
                       "--write-doc")
 
@@ -240,7 +272,8 @@ def main():
         print("check-layers: " + e, file=sys.stderr)
     if errors:
         return 1
-    print(f"check-layers: {len(folders)} engine modules, includes within their links, no cycle, picture current")
+    print(f"check-layers: {len(modules)} engine modules and {len(set(folders.values()) - modules)} other libraries "
+          "include only what they link, no cycle, picture current")
     return 0
 
 

@@ -9,19 +9,24 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
 
-# base links core, scene links base; the umbrella links both. As cmake --graphviz writes it: PUBLIC edges have no
-# style, PRIVATE ones are dotted.
+# base links core, scene links base; the umbrella links all three. A feature links scene itself, the game links the
+# umbrella. As cmake --graphviz writes it: PUBLIC edges have no style, PRIVATE ones are dotted.
 NODES = ["cargorun_base\\n(cargorun::base)", "cargorun_scene\\n(cargorun::scene)", "cargorun_core", "cargorun_engine",
-         "cargorun_warnings"]
+         "cargorun_feature", "cargorun_game", "cargorun_warnings"]
 BASE_LINKS = [("cargorun_scene", "cargorun_base", None), ("cargorun_base", "cargorun_core", None),
               ("cargorun_engine", "cargorun_scene", None), ("cargorun_engine", "cargorun_base", None),
-              ("cargorun_engine", "cargorun_core", None), ("cargorun_scene", "cargorun_warnings", "dotted")]
+              ("cargorun_engine", "cargorun_core", None), ("cargorun_scene", "cargorun_warnings", "dotted"),
+              ("cargorun_feature", "cargorun_scene", None), ("cargorun_game", "cargorun_engine", None)]
 BASE_FILES = {
-    "core/Core.h": "#pragma once\n",
-    "base/Base.h": '#pragma once\n#include "engine/core/Core.h"\n',
-    "scene/Scene.h": '#pragma once\n#include "engine/base/Base.h"\n',
-    "scene/Scene.cpp": '#include "engine/scene/Scene.h"\n',
-    "Umbrella.cpp": '#include "engine/scene/Scene.h"\n',
+    "engine/core/Core.h": "#pragma once\n",
+    "engine/base/Base.h": '#pragma once\n#include "engine/core/Core.h"\n',
+    "engine/scene/Scene.h": '#pragma once\n#include "engine/base/Base.h"\n',
+    "engine/scene/Scene.cpp": '#include "engine/scene/Scene.h"\n',
+    "engine/Umbrella.cpp": '#include "engine/scene/Scene.h"\n',
+    "feature/Feature.h": '#pragma once\n#include "engine/scene/Scene.h"\n',
+    "feature/CMakeLists.txt": "target_sources(cargorun_feature PRIVATE Feature.cpp)\n",
+    "game/Game.cpp": '#include "engine/core/Core.h"\n',
+    "game/CMakeLists.txt": "target_sources(cargorun_game PRIVATE Game.cpp)\n",
 }
 
 
@@ -40,7 +45,7 @@ class CheckLayers(unittest.TestCase):
         root = tempfile.mkdtemp(prefix="layers-test-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", root], check=True))
         for rel, text in files.items():
-            path = os.path.join(root, "src", "engine", rel)
+            path = os.path.join(root, "src", rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
@@ -72,21 +77,32 @@ class CheckLayers(unittest.TestCase):
 
     def test_each_edge_the_graph_does_not_allow_fails_with_the_file_and_the_fix(self):
         cases = [
-            ("an include upwards", {"core/Core.h": '#pragma once\n#include "engine/scene/Scene.h"\n'}, BASE_LINKS,
+            ("an include upwards", {"engine/core/Core.h": '#pragma once\n#include "engine/scene/Scene.h"\n'}, BASE_LINKS,
              "src/engine/core/Core.h:2: includes engine/scene/Scene.h, but cargorun_core does not link cargorun_scene"),
             ("a header's include linked PRIVATE", {},
              [l if l[:2] != ("cargorun_base", "cargorun_core") else (l[0], l[1], "dotted") for l in BASE_LINKS],
              "so cargorun_base must link cargorun_core PUBLIC, not PRIVATE"),
             ("a source's include linked PUBLIC",
-             {"base/Base.h": "#pragma once\n", "base/Base.cpp": '#include "engine/core/Core.h"\n'}, BASE_LINKS,
+             {"engine/base/Base.h": "#pragma once\n", "engine/base/Base.cpp": '#include "engine/core/Core.h"\n'}, BASE_LINKS,
              "only in sources, so cargorun_base must link cargorun_core PRIVATE, not PUBLIC"),
-            ("a link nothing includes", {"scene/Scene.h": "#pragma once\n", "scene/Scene.cpp": ""}, BASE_LINKS,
+            ("a link nothing includes", {"engine/scene/Scene.h": "#pragma once\n", "engine/scene/Scene.cpp": ""}, BASE_LINKS,
              "cargorun_scene links cargorun_base, which none of src/engine/scene/ includes"),
-            ("a cycle", {"core/Core.h": '#pragma once\n#include "engine/base/Base.h"\n'},
+            ("a cycle", {"engine/core/Core.h": '#pragma once\n#include "engine/base/Base.h"\n'},
              BASE_LINKS + [("cargorun_core", "cargorun_base", None)],
-             "the module links form a cycle: cargorun_base -> cargorun_core -> cargorun_base"),
+             "the links form a cycle: cargorun_base -> cargorun_core -> cargorun_base"),
             ("a module linking the umbrella", {}, BASE_LINKS + [("cargorun_core", "cargorun_engine", "dotted")],
              "cargorun_core links cargorun_engine"),
+            ("a feature including the main mode", {"feature/Feature.cpp": '#include "game/Game.h"\n'}, BASE_LINKS,
+             "src/feature/Feature.cpp:1: includes game/Game.h, but cargorun_feature does not link cargorun_game"),
+            ("a feature including a module it does not link",
+             {"feature/Feature.cpp": '#include "engine/core/Core.h"\n'}, BASE_LINKS,
+             "cargorun_feature does not link cargorun_core (it links: scene)"),
+            ("the game including what the umbrella does not reach", {"game/Game.h": '#include "feature/Feature.h"\n'},
+             BASE_LINKS, "src/game/Game.h:1: includes feature/Feature.h, but cargorun_game does not reach "
+             "cargorun_feature"),
+            ("an engine module linking the game", {"engine/core/Core.h": '#include "game/Game.h"\n'},
+             BASE_LINKS + [("cargorun_core", "cargorun_game", None)],
+             "cargorun_core links cargorun_game: an engine module links engine modules only"),
             ("an umbrella that misses a module", {},
              [l for l in BASE_LINKS if l[:2] != ("cargorun_engine", "cargorun_core")],
              "cargorun_engine must link every module; it misses cargorun_core"),
