@@ -11,6 +11,7 @@ folder of src/ belongs to the one library its CMakeLists.txt adds sources to. Th
 - X links Y PUBLIC although only its sources include Y, or links a module and never includes it,
 - a module links the umbrella or anything outside the engine, the umbrella misses a module, or the links form a
   cycle,
+- a file includes a header of SQLite, SDL, GL, Bullet or stb and its library does not link that library's target,
 - the picture in docs/architecture.md no longer matches the graph (--write-doc writes it anew).
 
 Usage: scripts/check-layers.py [--graphviz FILE] [--write-doc] [--source-dir DIR]
@@ -31,8 +32,19 @@ DOC_END = "<!-- layers: end -->"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z_]+/[^"]+)"')
 SOURCES_OF = re.compile(r"target_sources\(\s*cargorun_(\w+)")
 NODE = re.compile(r'^\s*"(node\d+)" \[ label = "cargorun_([^"\\]+)')
+THIRD_PARTY_NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"\\]+)')
 EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"(?: \[ style = (\w+) \])?')
 SCOPE = {None: "PUBLIC", "dotted": "PRIVATE", "dashed": "INTERFACE"}
+# Third-party headers by the target that brings them; only a library linking that target may include them.
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
+THIRD_PARTY = [(re.compile(p), target) for p, target in [
+    (r"^sqlite3\.h$", "SQLite::SQLite3"),
+    (r"^SDL[\w]*\.h$|^SDL2/", "SDL2::SDL2"),
+    (r"^(GL|GLES\d?|EGL)/", "OpenGL::GL"),
+    (r"^(btBullet|BulletCollision/|BulletDynamics/|LinearMath/|bullet/)", "cargorun_bullet"),
+    (r"^stb_\w+\.h$", "cargorun_stb"),
+]]
+THIRD_PARTY_TARGETS = {target for _, target in THIRD_PARTY}
 
 
 def graphviz_text(path, root):
@@ -68,7 +80,7 @@ def library_folders(src):
 
 
 def link_graph(dot):
-    """{library: {linked library: scope}} among the project's cargorun_* targets."""
+    """{library: {linked library: scope}} among the project's cargorun_* targets and the third-party ones."""
     names, links = {}, {}
     for line in dot.splitlines():
         m = NODE.match(line)
@@ -76,9 +88,13 @@ def link_graph(dot):
             names[m.group(1)] = m.group(2)
             links.setdefault(m.group(2), {})
             continue
+        m = THIRD_PARTY_NODE.match(line)
+        if m and m.group(2) in THIRD_PARTY_TARGETS:
+            names[m.group(1)] = m.group(2)
+            continue
         m = EDGE.match(line)
         if m and m.group(1) in names and m.group(2) in names:
-            links[names[m.group(1)]][names[m.group(2)]] = SCOPE.get(m.group(3), m.group(3))
+            links.setdefault(names[m.group(1)], {})[names[m.group(2)]] = SCOPE.get(m.group(3), m.group(3))
     return links
 
 
@@ -94,8 +110,9 @@ def owner(rel_path, folders):
 
 
 def scan_includes(src, folders):
-    """{library: {included library: [(file, line, header, from a header?)]}}"""
-    uses = {}
+    """({library: {included library: [(file, line, header, from a header?)]}},
+    {library: {third-party target: [(file, line, header)]}})"""
+    uses, third_party = {}, {}
     root = os.path.dirname(src)
     for dirpath, _, files in os.walk(src):
         for file in sorted(files):
@@ -107,6 +124,13 @@ def scan_includes(src, folders):
                 continue
             with open(path, errors="replace") as f:
                 for number, text in enumerate(f, 1):
+                    m = SYSTEM_INCLUDE.match(text)
+                    if m:
+                        for pattern, target in THIRD_PARTY:
+                            if pattern.search(m.group(1)):
+                                where = (os.path.relpath(path, root), number, m.group(1))
+                                third_party.setdefault(lib, {}).setdefault(target, []).append(where)
+                        continue
                     m = INCLUDE.match(text)
                     if not m:
                         continue
@@ -115,7 +139,7 @@ def scan_includes(src, folders):
                         continue
                     uses.setdefault(lib, {}).setdefault(target, []).append(
                         (os.path.relpath(path, root), number, m.group(1), file.endswith(".h")))
-    return uses
+    return uses, third_party
 
 
 def reached(links, lib):
@@ -154,8 +178,18 @@ def find_cycle(links):
     return None
 
 
-def check(links, uses, folders, modules):
+def third_party_name(target):
+    return "cargorun_" + target if target in ("bullet", "stb") else target
+
+
+def check(links, uses, third_party, folders, modules):
     errors = []
+    for lib, targets in sorted(third_party.items()):
+        linked = {third_party_name(d) for d in links.get(lib, {})}
+        for target, sites in sorted(targets.items()):
+            if target not in linked:
+                where, number, header = sites[0]
+                errors.append(f"{where}:{number}: includes <{header}>, but cargorun_{lib} does not link {target}")
     for folder, lib in sorted(folders.items()):
         if lib not in links:
             errors.append(f"cargorun_{lib}: no such library (src/{folder}/CMakeLists.txt names it)")
@@ -252,7 +286,7 @@ def main():
     doc_path = os.path.join(args.source_dir, "docs", "architecture.md")
     folders, modules = library_folders(src)
     links = link_graph(graphviz_text(args.graphviz, args.source_dir))
-    errors = check(links, scan_includes(src, folders), folders, modules)
+    errors = check(links, *scan_includes(src, folders), folders, modules)
 
     with open(doc_path) as f:
         doc = f.read()

@@ -12,16 +12,18 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 # base links core, scene links base; the umbrella links all three. A feature links scene itself, the game links the
 # umbrella. As cmake --graphviz writes it: PUBLIC edges have no style, PRIVATE ones are dotted.
 NODES = ["cargorun_base\\n(cargorun::base)", "cargorun_scene\\n(cargorun::scene)", "cargorun_core", "cargorun_engine",
-         "cargorun_feature", "cargorun_game", "cargorun_warnings"]
+         "cargorun_feature", "cargorun_game", "cargorun_warnings", "SQLite::SQLite3"]
 BASE_LINKS = [("cargorun_scene", "cargorun_base", None), ("cargorun_base", "cargorun_core", None),
               ("cargorun_engine", "cargorun_scene", None), ("cargorun_engine", "cargorun_base", None),
               ("cargorun_engine", "cargorun_core", None), ("cargorun_scene", "cargorun_warnings", "dotted"),
-              ("cargorun_feature", "cargorun_scene", None), ("cargorun_game", "cargorun_engine", None)]
+              ("cargorun_feature", "cargorun_scene", None), ("cargorun_game", "cargorun_engine", None),
+              ("cargorun_base", "SQLite::SQLite3", "dotted")]
 BASE_FILES = {
     "engine/core/Core.h": "#pragma once\n",
     "engine/base/Base.h": '#pragma once\n#include "engine/core/Core.h"\n',
     "engine/scene/Scene.h": '#pragma once\n#include "engine/base/Base.h"\n',
     "engine/scene/Scene.cpp": '#include "engine/scene/Scene.h"\n',
+    "engine/base/Base.cpp": "#include <sqlite3.h>\n",
     "engine/Umbrella.cpp": '#include "engine/scene/Scene.h"\n',
     "feature/Feature.h": '#pragma once\n#include "engine/scene/Scene.h"\n',
     "feature/CMakeLists.txt": "target_sources(cargorun_feature PRIVATE Feature.cpp)\n",
@@ -103,6 +105,9 @@ class CheckLayers(unittest.TestCase):
             ("an engine module linking the game", {"engine/core/Core.h": '#include "game/Game.h"\n'},
              BASE_LINKS + [("cargorun_core", "cargorun_game", None)],
              "cargorun_core links cargorun_game: an engine module links engine modules only"),
+            ("a third-party header outside the library that links it",
+             {"engine/scene/Scene.cpp": '#include "engine/scene/Scene.h"\n#include <sqlite3.h>\n'}, BASE_LINKS,
+             "src/engine/scene/Scene.cpp:2: includes <sqlite3.h>, but cargorun_scene does not link SQLite::SQLite3"),
             ("an umbrella that misses a module", {},
              [l for l in BASE_LINKS if l[:2] != ("cargorun_engine", "cargorun_core")],
              "cargorun_engine must link every module; it misses cargorun_core"),
