@@ -83,14 +83,14 @@ def link_graph(dot):
     """{library: {linked library: scope}} among the project's cargorun_* targets and the third-party ones."""
     names, links = {}, {}
     for line in dot.splitlines():
+        m = THIRD_PARTY_NODE.match(line)
+        if m and m.group(2) in THIRD_PARTY_TARGETS:
+            names[m.group(1)] = m.group(2)
+            continue
         m = NODE.match(line)
         if m:
             names[m.group(1)] = m.group(2)
             links.setdefault(m.group(2), {})
-            continue
-        m = THIRD_PARTY_NODE.match(line)
-        if m and m.group(2) in THIRD_PARTY_TARGETS:
-            names[m.group(1)] = m.group(2)
             continue
         m = EDGE.match(line)
         if m and m.group(1) in names and m.group(2) in names:
@@ -178,14 +178,10 @@ def find_cycle(links):
     return None
 
 
-def third_party_name(target):
-    return "cargorun_" + target if target in ("bullet", "stb") else target
-
-
 def check(links, uses, third_party, folders, modules):
     errors = []
     for lib, targets in sorted(third_party.items()):
-        linked = {third_party_name(d) for d in links.get(lib, {})}
+        linked = links.get(lib, {})
         for target, sites in sorted(targets.items()):
             if target not in linked:
                 where, number, header = sites[0]
