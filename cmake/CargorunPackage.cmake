@@ -5,14 +5,14 @@ include(CMakePackageConfigHelpers)
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/cargorun)
 
-# Exported as cargorun::<name>: the engine (one module each where the engine is split, and the whole as `engine`),
-# the main mode as `game`, the self-contained features by their folder names.
-set(package_targets)
-foreach(module engine math core mesh scene time input store physics render canvas tween audio platform assets haptics)
-    if(TARGET cargorun_${module})
-        set_target_properties(cargorun_${module} PROPERTIES EXPORT_NAME ${module})
-        list(APPEND package_targets cargorun_${module})
-    endif()
+# Exported as cargorun::<name>: each engine module (cargorun::math, ..., cargorun::render_gl for render/gl), the
+# whole engine as cargorun::engine, the main mode as cargorun::game, the self-contained features by their folders.
+set(package_targets cargorun_engine)
+set_target_properties(cargorun_engine PROPERTIES EXPORT_NAME engine)
+foreach(module math core time input store mesh scene assets physics tween render canvas render_gl audio haptics
+               platform)
+    set_target_properties(cargorun_${module} PROPERTIES EXPORT_NAME ${module})
+    list(APPEND package_targets cargorun_${module})
 endforeach()
 foreach(library game slicing deform shooter devtools)
     set_target_properties(cargorun_${library} PROPERTIES EXPORT_NAME ${library})

@@ -1,5 +1,5 @@
 // Loads a box above a floor from scene text, steps one second and checks that it came to rest on the floor.
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/scene/World.h"
 

@@ -1,7 +1,7 @@
 // Plays the installed classic scene for a second: the main mode's components, the developer tools its scene carries,
 // its level templates and the assets all come from the package.
 #include "devtools/DevtoolsTypes.h"
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/scene/World.h"
