@@ -26,7 +26,6 @@ set_target_properties(cargorun_stb PROPERTIES EXPORT_NAME stb)
 
 install(TARGETS ${package_targets} cargorun_warnings cargorun_bullet cargorun_stb EXPORT cargorunTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS cargorun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(folder engine player collect progress ui slicing deform shooter devtools)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
             FILES_MATCHING PATTERN "*.h")
