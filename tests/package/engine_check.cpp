@@ -1,4 +1,4 @@
-// Loads a box above a floor from scene text, steps one second and checks that it came to rest on the floor.
+// Loads a box above a floor from scene text, steps two seconds and checks that it came to rest on the floor.
 #include "engine/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/scene/World.h"
