@@ -95,6 +95,8 @@ public:
     KeyValueStore& GetStore() { return *store_; }
     const std::shared_ptr<KeyValueStore>& StorePtr() const { return store_; }
     void SetStore(std::shared_ptr<KeyValueStore> store);
+    /// Logs a change of the store's status since the last report (called at every frame end).
+    void ReportStoreStatus();
     PlatformInfo& Platform() { return platform_; }
     const PlatformInfo& Platform() const { return platform_; }
 
@@ -195,6 +197,7 @@ private:
     Random random_;
     PlatformInfo platform_;
     std::shared_ptr<KeyValueStore> store_;
+    StoreStatus reportedStoreStatus_ = StoreStatus::Saving;
     double realtime_ = 0.0;
 
     std::vector<std::unique_ptr<Node>> roots_;

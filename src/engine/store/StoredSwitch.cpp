@@ -1,10 +1,12 @@
 #include "engine/store/StoredSwitch.h"
 
+#include "engine/store/StoredInt.h"
+
 namespace engine {
 
-bool StoredSwitch::Get(KeyValueStore& store) {
+bool StoredSwitch::Get(KeyValueStore& store, Log& log) {
     if (!read_) {
-        value_ = store.GetInt(key_, 1) == 1;
+        value_ = ReadStoredInt(store, log, key_, 1, 0, 1) == 1;
         read_ = true;
     }
     return value_;
@@ -18,12 +20,12 @@ void StoredSwitch::Set(KeyValueStore& store, bool value) {
     onSwitch_.Invoke(value);
 }
 
-EventToken StoredSwitch::Bind(KeyValueStore& store, std::function<void(bool)> callback) {
+EventToken StoredSwitch::Bind(KeyValueStore& store, Log& log, std::function<void(bool)> callback) {
     const bool callNow = static_cast<bool>(callback);
     std::function<void(bool)> first = callback;
     const EventToken token = onSwitch_.Add(std::move(callback));
     if (callNow)
-        first(Get(store));
+        first(Get(store, log));
     return token;
 }
 
