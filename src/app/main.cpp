@@ -149,7 +149,7 @@ int Session::Finish() {
     engine::KeyValueStore& store = world->GetStore();
     const std::size_t unsaved = store.UnsavedCount();
     if (!store.Flush()) {
-        std::fprintf(stderr, "cargorun: settings: %zu values of this run were not saved: %s\n", unsaved,
+        std::fprintf(stderr, "cargorun: settings: progress of this run was not saved (%zu values): %s\n", unsaved,
                      store.StatusReason().c_str());
         status = 1;
     }

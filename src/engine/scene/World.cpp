@@ -93,8 +93,8 @@ void World::ReportStoreStatus() {
     // One line when saving stops and one when it comes back, however many frames fail in between; a store that
     // cannot save at all was reported by whoever opened it.
     if (status == StoreStatus::Retrying)
-        log_.Error("settings: progress is not being saved, " + std::to_string(store_->UnsavedCount()) +
-                   " values are kept in memory and retried: " + store_->StatusReason());
+        log_.Error("settings: progress is not being saved (" + std::to_string(store_->UnsavedCount()) +
+                   " values kept in memory and retried): " + store_->StatusReason());
     else if (status == StoreStatus::Saving && reportedStoreStatus_ == StoreStatus::Retrying)
         log_.Info("settings: saving again, every value kept in memory is stored");
     reportedStoreStatus_ = status;
