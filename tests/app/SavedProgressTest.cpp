@@ -102,8 +102,8 @@ TEST_F(SavedProgress, CoinsPaidUnderAHeldLockShowTheNoticeAndReachTheFileOnceThe
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     auto tw = Start(store);
-    app::Autoplay autoplay(tw->world());
-    autoplay.Install();
+    auto autoplay = std::make_unique<app::Autoplay>(tw->world());
+    autoplay->Install();
     tw->Step(2);
     ASSERT_FALSE(NoticeBox(*tw).ActiveSelf()) << "no notice while progress is saved";
 
@@ -132,6 +132,7 @@ TEST_F(SavedProgress, CoinsPaidUnderAHeldLockShowTheNoticeAndReachTheFileOnceThe
 
     // Quit, as the game does: the last flush, then the store closes. A new run reads the balance back.
     EXPECT_TRUE(store->Flush());
+    autoplay.reset();
     tw.reset();
     store.reset();
     auto again = Start(OpenStore());

@@ -1,12 +1,18 @@
 #include "engine/store/StoredSwitch.h"
 
-#include "engine/store/StoredInt.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
 bool StoredSwitch::Get(KeyValueStore& store, Log& log) {
     if (!read_) {
-        value_ = ReadStoredInt(store, log, key_, 1, 0, 1) == 1;
+        const StoredValue stored = store.Read(key_);
+        const bool written = stored.kind == StoredValue::Kind::Integer && (stored.integer == 0 || stored.integer == 1);
+        value_ = stored.kind == StoredValue::Kind::Absent || (written && stored.integer == 1);
+        const std::string line = "settings: the stored value of '" + key_ + "' is '" + stored.text +
+                                 "', neither 1 (on) nor 0 (off); it reads as off and stays until the switch is used";
+        if (stored.kind != StoredValue::Kind::Absent && !written && !log.Contains(line))
+            log.Warning(line);
         read_ = true;
     }
     return value_;

@@ -10,9 +10,9 @@ namespace engine {
 
 class Log;
 
-/// An on/off setting kept in the store under one key (1 = on, 0 = off, on when absent; any other stored value is
-/// refused with a log line and reads as on). The store is read on first use only; every change is written as 1 or 0
-/// and then told to the subscribers.
+/// An on/off setting kept in the store under one key (1 = on, anything else = off, on when absent; a value other than
+/// 0 or 1 is logged). The store is read on first use only; every change is written as 1 or 0 and then told to the
+/// subscribers.
 class StoredSwitch {
 public:
     explicit StoredSwitch(std::string key) : key_(std::move(key)) {}
