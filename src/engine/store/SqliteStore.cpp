@@ -399,8 +399,11 @@ bool SqliteStore::Impl::Open(const std::string& given, std::string& note) {
     if (!options.readOnly && !IsUnwritable(code))
         return false;
     const std::string why = options.readOnly ? path + ": opened read-only" : lastError;
-    if (!fs::exists(file, ec))
+    if (!fs::exists(file, ec)) {
+        if (options.readOnly)
+            lastError = given + ": cannot open read-only: there is no such file";
         return false;
+    }
     if (!OpenReadOnly(file, code)) {
         if (IsDamaged(code))
             lastError += " (the file is damaged and cannot be moved aside)";
