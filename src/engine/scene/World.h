@@ -95,8 +95,6 @@ public:
     KeyValueStore& GetStore() { return *store_; }
     const std::shared_ptr<KeyValueStore>& StorePtr() const { return store_; }
     void SetStore(std::shared_ptr<KeyValueStore> store);
-    /// Logs a change of the store's status since the last report (called at every frame end).
-    void ReportStoreStatus();
     PlatformInfo& Platform() { return platform_; }
     const PlatformInfo& Platform() const { return platform_; }
 
@@ -141,6 +139,8 @@ public:
     int LiveComponentCount() const { return static_cast<int>(components_.size()); }
 
 private:
+    /// Logs a change of the store's status since the last report (at every frame end).
+    void ReportStoreStatus();
     friend class Node;
     friend class Component;
 
