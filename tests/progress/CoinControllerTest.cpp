@@ -62,8 +62,8 @@ TEST_F(CoinControllerTest, ARefusedStoredBalanceShowsZeroAndStaysStoredUntilTheB
         EXPECT_EQ(wallet->coins, 0);
         EXPECT_EQ(fresh.world().Find("Wallet/CoinText")->GetComponent<engine::Text>()->text, "0");
         EXPECT_EQ(fresh.store().GetInt(progress_strings::CoinKey()), stored) << "not overwritten by the default";
-        EXPECT_TRUE(fresh.world().GetLog().Contains("'" + progress_strings::CoinKey() + "' is '" +
-                                                    std::to_string(stored) + "'"));
+        EXPECT_TRUE(
+            fresh.world().GetLog().Contains(RefusedValueLog(progress_strings::CoinKey(), std::to_string(stored))));
         fresh.world().Find("FlyUI/CoinPanel")->GetComponent<CoinTweenPanel>()->onReceivedCoin.Invoke(2);
         EXPECT_EQ(fresh.store().GetInt(progress_strings::CoinKey()), 2) << "a real change is stored over it";
     }

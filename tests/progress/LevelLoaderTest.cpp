@@ -160,8 +160,8 @@ TEST_F(LevelLoaderTest, AStoredLevelBelowOneIsRefusedAndLevelOnePlayedWithoutOve
             ASSERT_NE(loader->levelRoot.GetAlive(), nullptr);
             EXPECT_EQ(loader->levelRoot->Name(), "Content1");
             EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey(rules)), stored);
-            EXPECT_TRUE(tw.world().GetLog().Contains("'" + progress_strings::LevelKey(rules) + "' is '" +
-                                                     std::to_string(stored) + "'"));
+            EXPECT_TRUE(tw.world().GetLog().Contains(
+                RefusedValueLog(progress_strings::LevelKey(rules), std::to_string(stored))));
         }
     }
 }
