@@ -419,9 +419,10 @@ def ground(level, theme, x_range, z_range):
 
 
 def flat(name, color, center, size, height=0.005, turn=0):
-    """A painted area on the ground: roads, yards, fields."""
-    return shape(name, "cube", color, position=(center[0], height, center[1]), scale=(size[0], 0.01, size[1]),
-                 rotation=(0, turn, 0) if turn else None)
+    """A painted area on the ground: roads, yards, fields. A plane (10 units square) with its face at `height` + 0.005
+    and no sides, which a slab 1 cm thick would show as a broken line of dark pixels along its edges."""
+    return shape(name, "plane", color, position=(center[0], height + 0.005, center[1]),
+                 scale=(size[0] / 10.0, 1, size[1] / 10.0), rotation=(0, turn, 0) if turn else None)
 
 
 def finish_yard(level, color):
