@@ -169,6 +169,12 @@ BENCHMARK(SteadyFrame)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillise
 BENCHMARK(SteadyFrameShadows)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Describing a camera's frame of N cubes (half of them blended) without GL: the engine's side of a rendered frame.
+/// One measured description, in a function of its own so that callgrind can count the loop's builds alone
+/// (--toggle-collect='*MeasuredBuild*'), without the first one, which sorts each type's list into scene order.
+[[gnu::noinline]] void MeasuredBuild(engine::RenderQueue& queue, engine::World& world, const engine::Camera& camera) {
+    queue.Build(world, camera);
+}
+
 void MeasureQueueBuild(benchmark::State& state, bool shadows) {
     engine::World world;
     CubeField(world, static_cast<int>(state.range(0)), false, shadows);
@@ -183,7 +189,7 @@ void MeasureQueueBuild(benchmark::State& state, bool shadows) {
     std::int64_t allocated = 0;
     for (auto _ : state) {
         const std::int64_t before = allocations;
-        queue.Build(world, camera);
+        MeasuredBuild(queue, world, camera);
         allocated += allocations - before;
         benchmark::DoNotOptimize(queue.Blended().data());
     }
