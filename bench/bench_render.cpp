@@ -6,7 +6,7 @@
 // QueueBuild/N: describing one camera's frame of N cubes, half of them blended, without GL.
 // SteadyFrameShadows/N and QueueBuildShadows/N: the same with a ground shadow under every cube (one draw for all of
 // them), to be read against SteadyFrame/N and QueueBuild/N of the same run.
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"
