@@ -11,8 +11,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -256,6 +258,38 @@ TEST_P(OffscreenRender, ShadowsDarkenTheGroundUnderWhatStandsOnItAndUnderWhatIsB
     // (64, 64, 128).
     expect("under the pane", {0.0f, 0.0f, -2.0f}, 64, 64, 191);
     EXPECT_FALSE(w.GetLog().Contains("OpenGL error"));
+}
+
+TEST_P(OffscreenRender, AllShadowsOfAFrameAreOneDraw) {
+    // A renderer of our own on the backend's context, for its frame statistics.
+    std::string error;
+    auto renderer =
+        GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress), GetParam(), &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    World& w = tw.world();
+    Node& eye = w.CreateNode("Eye");
+    eye.SetPosition({0.0f, 30.0f, 0.0f});
+    eye.SetEulerAngles({90.0f, 0.0f, 0.0f});
+    eye.AddComponent<Camera>();
+    Node& ground = w.CreateNode("Ground");
+    ground.SetLocalScale({40.0f, 0.1f, 40.0f});
+    ground.AddComponent<MeshFilter>().sharedMesh = Primitives::Cube();
+    ground.AddComponent<MeshRenderer>();
+    const auto drawCalls = [&] {
+        renderer->RenderCameras(w, 360, 640);
+        EXPECT_EQ(renderer->LastFrameStats().glError, 0u);
+        return renderer->LastFrameStats().drawCalls;
+    };
+    const int without = drawCalls();
+    for (int i = 0; i < 50; ++i) {
+        Node& n = w.CreateNode("Caster");
+        n.SetPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 0.0f, static_cast<float>(i / 10) * 2.0f - 4.0f});
+        n.AddComponent<BlobShadow>();
+        if (i == 0) {
+            EXPECT_EQ(drawCalls(), without + 1) << "one shadow";
+        }
+    }
+    EXPECT_EQ(drawCalls(), without + 1) << "fifty shadows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Values(false, true),
