@@ -42,6 +42,7 @@ void RegisterRenderTypes() {
         .Field("sortingOrder", &SpriteRenderer::sortingOrder);
     RegisterComponent<ParticleSystem>("ParticleSystem")
         .Field("burstCount", &ParticleSystem::burstCount)
+        .AtMost(ParticleSystem::kMaxParticlesLimit)
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
         .Field("startSpeed", &ParticleSystem::startSpeed)
@@ -52,7 +53,8 @@ void RegisterRenderTypes() {
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("coneAngle", &ParticleSystem::coneAngle)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("maxParticles", &ParticleSystem::maxParticles);
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .AtMost(ParticleSystem::kMaxParticlesLimit);
     RegisterComponent<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
     RegisterComponent<RenderSettings>("RenderSettings").Field("ambientLight", &RenderSettings::ambientLight);
 }
