@@ -32,10 +32,6 @@ public:
             ctx_.Fail("nodes nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
             return nullptr;
         }
-        if (++nodeCount_ > limits_.maxNodes) {
-            ctx_.Fail("more than " + std::to_string(limits_.maxNodes) + " nodes (templates included)");
-            return nullptr;
-        }
         if (!j.is_object()) {
             ctx_.Expected("node object", j);
             return nullptr;
@@ -71,9 +67,14 @@ public:
             ctx_.Fail("node without a \"name\"");
             return nullptr;
         }
-        if (!node)
+        if (!node) {
+            // A node copied from a template was counted by the template's builder.
+            if (++nodeCount_ > limits_.maxNodes) {
+                ctx_.Fail("more than " + std::to_string(limits_.maxNodes) + " nodes (templates included)");
+                return nullptr;
+            }
             node = &world_.CreateNode(name, parent);
-        else if (j.contains("name"))
+        } else if (j.contains("name"))
             node->SetName(name);
         built_.push_back(node);
 
