@@ -13,7 +13,7 @@ public:
     /// The most a file may set `rows` and `columns` to.
     static constexpr int kMaxRowsOrColumns = 100;
     /// Nodes (templates' subtrees included) one grid may add; a grid that would pass it stops with a log line.
-    static constexpr int kMaxNodes = 200000;
+    static constexpr int kMaxNodes = 50000;
 
     /// Template resource name of the node to copy.
     std::string nodeTemplate;
