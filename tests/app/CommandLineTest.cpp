@@ -144,10 +144,12 @@ TEST(CommandLine, ValidateWarnsOfUnwinnableValuesWithoutRefusing) {
     EXPECT_NE(o.output.find("level.json: ok"), std::string::npos) << o.output;
     const std::string prefix = level.string() + ": warning: at Level/Truck/Collector: ";
     EXPECT_EQ(Lines(o.output, "warning"),
-              prefix + "N_PlayrCollisionEvent capacity is 0, below 1: nothing can be picked up, so the level cannot "
-                       "be won\n" +
-                  prefix + "N_PlayrCollisionEvent deliveriesToWin is 3 but the level holds 2 items tagged "
-                           "\"N_Cargo\", so it cannot be won\n" +
+              prefix +
+                  "N_PlayrCollisionEvent capacity is 0, below 1: nothing can be picked up, so the level cannot "
+                  "be won\n" +
+                  prefix +
+                  "N_PlayrCollisionEvent deliveriesToWin is 3 but the level holds 2 items tagged "
+                  "\"N_Cargo\", so it cannot be won\n" +
                   prefix + "N_MovePlayer speed is 0: the vehicle cannot move, so the level cannot be won\n")
         << o.output;
     std::filesystem::remove_all(dir);

@@ -338,7 +338,10 @@ struct FieldCodec<std::shared_ptr<Mesh>> {
         out = ctx.LoadMesh(j.get<std::string>());
         return out != nullptr;
     }
-    static Json Write(const std::shared_ptr<Mesh>& v, const DumpContext&) { return v ? Json(v->name) : Json(nullptr); }
+    /// A mesh made at run time (a slice's piece) has no resource to name: it is written as null.
+    static Json Write(const std::shared_ptr<Mesh>& v, const DumpContext&) {
+        return v && !v->resource.empty() ? Json(v->resource) : Json(nullptr);
+    }
     static void Copy(const std::shared_ptr<Mesh>& s, std::shared_ptr<Mesh>& d, const RefRemap&) { d = s; }
 };
 

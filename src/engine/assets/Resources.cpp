@@ -167,6 +167,7 @@ std::shared_ptr<Mesh> Resources::LoadMesh(const std::string& name, std::string* 
             return nullptr;
     }
     mesh->name = name;
+    mesh->resource = name;
     std::lock_guard lock(c.mutex);
     c.meshes[name] = mesh;
     return mesh;
