@@ -17,8 +17,11 @@ std::string LoadError::ToString() const {
 
 std::string LoadContext::JsonPath() const {
     std::string out;
-    for (const auto& s : path_)
-        out += "/" + s;
+    for (const auto& s : path_) {
+        // Keys come from the file: escaped and cut short like quoted names, so that the path stays one short line.
+        const std::string quoted = Quote(s);
+        out += "/" + quoted.substr(1, quoted.size() - 2);
+    }
     return out.empty() ? "/" : out;
 }
 
