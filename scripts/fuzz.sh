@@ -13,7 +13,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_scene fuzz_replay fuzz_mesh fuzz_slice)
 build="${CARGORUN_FUZZ_BUILD:-build/asan}"
 if [ ! -x "$build/fuzz/${targets[0]}" ] && [ "$build" = build/asan ]; then
-    cmake --preset asan -DCARGORUN_BUILD_FUZZ=ON
+    # libFuzzer comes with clang; the compilers named here count only for a build folder configured afresh.
+    CC="${CC:-clang}" CXX="${CXX:-clang++}" cmake --preset asan -DCARGORUN_BUILD_FUZZ=ON
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc 2>/dev/null || echo 2)"
 
