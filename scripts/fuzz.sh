@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (fuzz/) over its seed corpus for a bounded time and fails on a finding.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
-# The targets come from the asan build (clang, address and undefined sanitizers, CARGORUN_BUILD_FUZZ), which is
-# configured and built here when it lacks them; CARGORUN_FUZZ_BUILD names another build folder. New inputs go to a
+# The targets come from the asan build (clang, address and undefined sanitizers, CARGORUN_BUILD_FUZZ on), which is
+# configured here when it is not yet and built for them; CARGORUN_FUZZ_BUILD names another build folder. New inputs go to a
 # working corpus in the build folder, so the committed seeds stay as they are; a finding is saved there too.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,9 +12,8 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_scene fuzz_replay fuzz_mesh fuzz_slice)
 build="${CARGORUN_FUZZ_BUILD:-build/asan}"
-if [ ! -x "$build/fuzz/${targets[0]}" ] && [ "$build" = build/asan ]; then
-    # libFuzzer comes with clang; the compilers named here count only for a build folder configured afresh.
-    CC="${CC:-clang}" CXX="${CXX:-clang++}" cmake --preset asan -DCARGORUN_BUILD_FUZZ=ON
+if [ "$build" = build/asan ] && [ ! -f build/asan/build.ninja ]; then
+    cmake --preset asan
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc 2>/dev/null || echo 2)"
 

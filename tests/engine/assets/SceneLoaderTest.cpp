@@ -1,7 +1,7 @@
 #include "engine/assets/SceneLoader.h"
 
 #include "TestWorld.h"
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/Reflect.h"
 #include "engine/assets/Resources.h"
 #include "engine/render/MeshFilter.h"
