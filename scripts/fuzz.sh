@@ -2,7 +2,8 @@
 # Runs every fuzz target (fuzz/) over its seed corpus for a bounded time and fails on a finding.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
 # The targets come from the asan build (clang, address and undefined sanitizers, CARGORUN_BUILD_FUZZ on), which is
-# configured here when it is not yet and built for them; CARGORUN_FUZZ_BUILD names another build folder. New inputs go to a
+# configured here when it is not yet and built for them; CARGORUN_FUZZ_BUILD names another build folder and
+# CARGORUN_JOBS the build jobs. New inputs go to a
 # working corpus in the build folder, so the committed seeds stay as they are; a finding is saved there too.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,7 +16,7 @@ build="${CARGORUN_FUZZ_BUILD:-build/asan}"
 if [ "$build" = build/asan ] && [ ! -f build/asan/build.ninja ]; then
     cmake --preset asan
 fi
-cmake --build "$build" --target "${targets[@]}" -j"$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target "${targets[@]}" -j"${CARGORUN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 status=0
 for target in "${targets[@]}"; do
