@@ -120,6 +120,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 /// declares `constexpr int EnumCount(E)` beside it, so that a value the code has no case for is refused at load.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static_assert(
+        requires(T v) { EnumCount(v); },
+        "an enumeration used as a field declares constexpr int EnumCount(E) beside it");
     static std::string Name() { return "int (enumeration, 0 to " + std::to_string(EnumCount(T{}) - 1) + ")"; }
     static bool Read(T& out, const Json& j, LoadContext& ctx) {
         long long v = 0;
