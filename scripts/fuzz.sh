@@ -25,9 +25,15 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     dict=()
     [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+    # The shipped content seeds the file formats too, always as it stands.
+    seeds=("fuzz/corpus/$target")
+    case "$target" in
+    fuzz_scene) seeds+=(assets/scenes assets/resources/levels assets/resources/classic assets/resources/props) ;;
+    fuzz_mesh) seeds+=(assets/meshes) ;;
+    esac
     echo "== $target: ${seconds} s"
     # Leaks are findings too; a run over 25 s on one input is a hang.
-    if ! "$build/fuzz/$target" "$corpus" "fuzz/corpus/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=25 \
+    if ! "$build/fuzz/$target" "$corpus" "${seeds[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=25 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" 2>"$build/fuzz-$target.log"; then
         tail -n 40 "$build/fuzz-$target.log"
         echo "== $target: finding saved in $findings/" >&2
