@@ -396,8 +396,8 @@ Json SceneLoader::Dump(const World& world) {
         if (!r->IsDestroyed())
             nodes.push_back(DumpNode(*r));
     Json j;
-    j["format"] = "cargorun-scene";
-    j["version"] = 1;
+    j["format"] = kSceneFormat;
+    j["version"] = kSceneVersion;
     j["nodes"] = std::move(nodes);
     return j;
 }
