@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::Replay::Load(again, back, &error))
         std::fprintf(stderr, "%s\n", error.c_str());
     fuzz::Check(back.scene == replay.scene && back.seed == replay.seed && back.frameSeconds == replay.frameSeconds &&
-                    back.frameCount == replay.frameCount && SameEvents(back, replay),
+                    back.frameCount == replay.frameCount && back.stored == replay.stored &&
+                    back.level == replay.level && SameEvents(back, replay),
                 "a saved replay loads back the same");
 
     engine::World world;

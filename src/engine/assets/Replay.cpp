@@ -48,6 +48,9 @@ bool Replay::Save(const std::string& path, std::string* error) const {
         list.push_back({{"frame", frame}, {"events", ev}});
     }
     j["frames"] = list;
+    j["stored"] = stored;
+    if (level > 0)
+        j["level"] = level;
     std::ofstream out(path);
     if (!out) {
         if (error)
@@ -193,6 +196,28 @@ bool ReadReplay(const Json& j, Replay& r, ReplayReader& in) {
             parsed.push_back(event);
         }
         r.frames[frame] = std::move(parsed);
+    }
+
+    // What the run started from (absent in replays recorded before they were kept).
+    r.stored.clear();
+    if (const auto it = j.find("stored"); it != j.end()) {
+        if (!it->is_object())
+            return in.Expected("/stored", "an object of stored settings", *it);
+        for (const auto& [key, value] : it->items()) {
+            long long v = 0;
+            const std::string quoted = Quote(key);
+            if (!detail::ReadInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
+                return in.Expected("/stored/" + quoted.substr(1, quoted.size() - 2),
+                                   "a whole number within the range of int", value);
+            r.stored[key] = static_cast<int>(v);
+        }
+    }
+    r.level = 0;
+    if (const auto it = j.find("level"); it != j.end()) {
+        long long v = 0;
+        if (!detail::ReadInteger(*it, 1, std::numeric_limits<int>::max(), v))
+            return in.Expected("/level", "a whole number from 1", *it);
+        r.level = static_cast<int>(v);
     }
     return true;
 }

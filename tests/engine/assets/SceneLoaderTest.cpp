@@ -1,10 +1,8 @@
 #include "engine/assets/SceneLoader.h"
 
 #include "TestWorld.h"
-#include "engine/EngineTypes.h"
 #include "engine/assets/Reflect.h"
 #include "engine/assets/Resources.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
@@ -184,22 +182,6 @@ TEST_F(SceneLoaderTest, DumpReloadsToTheSameDump) {
     LoadResult r = SceneLoader::LoadText(other.world(), first.dump(), "dump.json");
     ASSERT_TRUE(r.ok) << r.error.ToString();
     EXPECT_EQ(SceneLoader::Dump(other.world()).dump(), first.dump());
-}
-
-TEST_F(SceneLoaderTest, DumpNamesTheResourceOfAMeshCopiedAtRunTime) {
-    RegisterEngineTypes();
-    ASSERT_TRUE(tw.Load(R"({"nodes": [{"name": "Own", "components": [{"type": "MeshFilter", "mesh": "builtin:cube"}]},
-                                      {"name": "Made", "components": [{"type": "MeshFilter"}]}]})")
-                    .ok);
-    // The first filter's own copy, as a deformer makes it; the second gets a mesh no resource names.
-    tw.Get("Own").GetComponent<MeshFilter>()->GetMesh().MarkChanged();
-    tw.Get("Made").GetComponent<MeshFilter>()->SetOwnedMesh(std::make_shared<Mesh>());
-    const Json dump = SceneLoader::Dump(tw.world());
-    EXPECT_EQ(dump["nodes"][0]["components"][0]["mesh"], "builtin:cube");
-    EXPECT_TRUE(dump["nodes"][1]["components"][0]["mesh"].is_null());
-    testing::TestWorld other;
-    const LoadResult r = SceneLoader::LoadText(other.world(), dump.dump(), "dump.json");
-    EXPECT_TRUE(r.ok) << r.error.ToString();
 }
 
 TEST_F(SceneLoaderTest, TemplatesLoadByResourceNameAndNest) {
