@@ -171,7 +171,7 @@ TEST(CommandLine, ValidateFindsEveryShippedLevelWinnable) {
     for (const char* folder : {"levels", "classic"})
         for (const auto& entry :
              std::filesystem::directory_iterator(std::string(CARGORUN_SOURCE_DIR) + "/assets/resources/" + folder))
-            files += " " + entry.path().string();
+            files.append(" ").append(entry.path().string());
     files += std::string(" ") + CARGORUN_SOURCE_DIR + "/assets/scenes/main.json";
     const Outcome o = RunCargorun("validate" + files);
     EXPECT_EQ(o.status, 0) << o.output;

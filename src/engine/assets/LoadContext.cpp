@@ -20,7 +20,8 @@ std::string LoadContext::JsonPath() const {
     for (const auto& s : path_) {
         // Keys come from the file: escaped and cut short like quoted names, so that the path stays one short line.
         const std::string quoted = Quote(s);
-        out += "/" + quoted.substr(1, quoted.size() - 2);
+        out += '/';
+        out.append(quoted, 1, quoted.size() - 2);
     }
     return out.empty() ? "/" : out;
 }
