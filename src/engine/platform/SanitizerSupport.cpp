@@ -3,12 +3,28 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// GCC names the sanitizer it builds with by a macro; clang answers __has_feature instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define CARGORUN_ADDRESS_SANITIZER 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define CARGORUN_THREAD_SANITIZER 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARGORUN_ADDRESS_SANITIZER 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define CARGORUN_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(CARGORUN_ADDRESS_SANITIZER) || defined(CARGORUN_THREAD_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CARGORUN_ADDRESS_SANITIZER)
 
 // Mesa's drivers and the libraries under them: their allocations outlive every context by design.
 extern "C" const char* __lsan_default_suppressions() {
@@ -24,7 +40,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(CARGORUN_THREAD_SANITIZER)
 // llvmpipe draws on its own threads with locks the sanitizer cannot see into: leave the driver's threads to it.
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:_dri.so\n"
@@ -49,7 +65,7 @@ extern "C" const char* __tsan_default_suppressions() {
 namespace engine::platform {
 
 void KeepGlDriversLoaded() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(CARGORUN_ADDRESS_SANITIZER) || defined(CARGORUN_THREAD_SANITIZER)
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* out) {
