@@ -3,22 +3,6 @@
 #include <string>
 #include <vector>
 
-// GCC names the sanitizer it builds with by a macro; clang answers __has_feature instead.
-#if defined(__SANITIZE_ADDRESS__)
-#define CARGORUN_ADDRESS_SANITIZER 1
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define CARGORUN_THREAD_SANITIZER 1
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARGORUN_ADDRESS_SANITIZER 1
-#endif
-#if __has_feature(thread_sanitizer)
-#define CARGORUN_THREAD_SANITIZER 1
-#endif
-#endif
-
 #if defined(CARGORUN_ADDRESS_SANITIZER) || defined(CARGORUN_THREAD_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
