@@ -31,10 +31,10 @@ with_display() {
 if [ "$which" = all ] || [ "$which" = asan ]; then
     cmake --preset asan
     cmake --build --preset asan -j"$jobs"
-    with_display ctest --preset asan -j"$jobs"
+    with_display ctest --preset asan -j"$jobs" --no-tests=error
 fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     cmake --preset tsan
     cmake --build --preset tsan -j"$jobs" --target threaded_tests
-    with_display ctest --preset tsan -j"$jobs" -L threads
+    with_display ctest --preset tsan -j"$jobs" -L threads --no-tests=error
 fi
