@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset, built with clang), then the
 # tests of threaded code (ctest label `threads`) under ThreadSanitizer; the tsan build makes only their executables.
-# Usage: scripts/test-sanitizers.sh [asan|tsan]   (both without an argument)
+# Usage: [JOBS=N] scripts/test-sanitizers.sh [asan|tsan]   (both without an argument)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -13,7 +13,7 @@ all | asan | tsan) ;;
     exit 2
     ;;
 esac
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLES_VERSION_OVERRIDE=3.0
 # A finding names the line it comes from; the first one ends the test.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
