@@ -509,11 +509,14 @@ void Backend::Attach(World& world) {
         info.dpi = ddpi;
     if (info.dataFolder.empty())
         info.dataFolder = DefaultDataFolder();
-    // Settings are durable after every write; the background is the natural pause for the store's housekeeping.
+    // The background is the natural pause for the store's housekeeping, and may be the last moment before the
+    // system ends the process: values held after a failed write get one more, longer try.
     std::weak_ptr<KeyValueStore> store = world.StorePtr();
     SetOnBackground([store] {
-        if (auto s = store.lock())
+        if (auto s = store.lock()) {
+            s->Flush();
             s->Checkpoint();
+        }
     });
 }
 

@@ -543,8 +543,10 @@ void Backend::Attach(World& world) {
         world.SetStore(std::make_shared<WebStore>(world.StorePtr()));
     std::weak_ptr<KeyValueStore> store = world.StorePtr();
     SetOnBackground([store] {
-        if (auto s = store.lock())
+        if (auto s = store.lock()) {
+            s->Flush();
             s->Checkpoint();
+        }
         WebStore::SyncToPage();
     });
 }
