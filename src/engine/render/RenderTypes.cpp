@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/assets/Reflect.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -45,6 +46,12 @@ void RegisterRenderTypes() {
             .Field("coneAngle", &ParticleSystem::coneAngle)
             .Field("playOnAwake", &ParticleSystem::playOnAwake)
             .Field("maxParticles", &ParticleSystem::maxParticles);
+        RegisterComponent<BlobShadow>("BlobShadow")
+            .Field("size", &BlobShadow::size)
+            .Field("center", &BlobShadow::center)
+            .Field("opacity", &BlobShadow::opacity)
+            .Field("groundHeight", &BlobShadow::groundHeight)
+            .Field("fadeHeight", &BlobShadow::fadeHeight);
         RegisterComponent<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
         RegisterComponent<RenderSettings>("RenderSettings").Field("ambientLight", &RenderSettings::ambientLight);
         return true;
