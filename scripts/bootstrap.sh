@@ -9,11 +9,12 @@ packages=(
     libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libtweeny-dev
     fonts-dejavu-core xvfb xauth
-    # The sanitizer build (scripts/test-sanitizers.sh) compiles with clang; its runtimes come apart from it.
-    clang libclang-rt-14-dev
     # The browser build (scripts/build-web.sh) and its tests: emscripten, the tools that unpack Debian's sources
     # of Bullet and SQLite and generate SQLite's single-file source, and Chromium for Playwright.
     emscripten dpkg-dev tcl xz-utils chromium
+    # clang and its runtimes (apart from it, and only recommended): the sanitizer build
+    # (scripts/test-sanitizers.sh) and libFuzzer for the fuzz targets (scripts/fuzz.sh).
+    clang libclang-rt-14-dev
 )
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()

@@ -35,6 +35,7 @@ void RegisterRenderTypes() {
             .Field("sortingOrder", &SpriteRenderer::sortingOrder);
         RegisterComponent<ParticleSystem>("ParticleSystem")
             .Field("burstCount", &ParticleSystem::burstCount)
+            .AtMost(ParticleSystem::kMaxParticlesLimit)
             .Field("startLifetime", &ParticleSystem::startLifetime)
             .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
             .Field("startSpeed", &ParticleSystem::startSpeed)
@@ -45,7 +46,8 @@ void RegisterRenderTypes() {
             .Field("gravityModifier", &ParticleSystem::gravityModifier)
             .Field("coneAngle", &ParticleSystem::coneAngle)
             .Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("maxParticles", &ParticleSystem::maxParticles);
+            .Field("maxParticles", &ParticleSystem::maxParticles)
+            .AtMost(ParticleSystem::kMaxParticlesLimit);
         RegisterComponent<BlobShadow>("BlobShadow")
             .Field("size", &BlobShadow::size)
             .Field("center", &BlobShadow::center)
