@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace deform {
@@ -402,6 +403,9 @@ TEST_F(DentTest, RemapVectorScalesAlongTheValuesOwnDirection) {
 }
 
 TEST_F(DentTest, DestroyingTheDeformerWhileItsWorkersRunLeavesNoThreadBehind) {
+    // The thread sanitizer's runtime starts a thread of its own when the process first starts one: let it start
+    // before the threads are counted.
+    std::thread([] {}).join();
     for (bool held : {true, false}) {
         SCOPED_TRACE(held ? "held workers" : "running workers");
         const int threadsBefore = LiveThreads();

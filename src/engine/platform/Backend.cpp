@@ -113,7 +113,13 @@ public:
         *height = impl_->drawableHeight;
         return impl_->renderer->ReadPixels(*width, *height, rgba, error);
     }
-    void Present() override { SDL_GL_SwapWindow(impl_->window); }
+    void Present() override {
+        SDL_GL_SwapWindow(impl_->window);
+        // A pbuffer's swap does nothing, so the driver never sees a frame end and keeps every frame's buffers
+        // (about 1 MB a frame at phone size); waiting for the frame lets it release them.
+        if (impl_->options.kind == BackendKind::Offscreen)
+            impl_->renderer->Finish();
+    }
 
 private:
     Backend::Impl* impl_;

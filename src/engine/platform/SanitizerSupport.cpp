@@ -3,28 +3,12 @@
 #include <string>
 #include <vector>
 
-// GCC names the sanitizer it builds with in a macro; clang 14 answers only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define CARGORUN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARGORUN_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define CARGORUN_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define CARGORUN_TSAN 1
-#endif
-#endif
-
-#if defined(CARGORUN_ASAN) || defined(CARGORUN_TSAN)
+#if defined(CARGORUN_ADDRESS_SANITIZER) || defined(CARGORUN_THREAD_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
-#if defined(CARGORUN_ASAN)
+#if defined(CARGORUN_ADDRESS_SANITIZER)
 
 // Mesa's drivers and the libraries under them: their allocations outlive every context by design.
 extern "C" const char* __lsan_default_suppressions() {
@@ -40,7 +24,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-#if defined(CARGORUN_TSAN)
+#if defined(CARGORUN_THREAD_SANITIZER)
 // llvmpipe draws on its own threads with locks the sanitizer cannot see into: leave the driver's threads to it.
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:_dri.so\n"
@@ -65,7 +49,7 @@ extern "C" const char* __tsan_default_suppressions() {
 namespace engine::platform {
 
 void KeepGlDriversLoaded() {
-#if defined(CARGORUN_ASAN) || defined(CARGORUN_TSAN)
+#if defined(CARGORUN_ADDRESS_SANITIZER) || defined(CARGORUN_THREAD_SANITIZER)
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* out) {

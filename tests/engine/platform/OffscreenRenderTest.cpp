@@ -5,6 +5,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/SanitizerSupport.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DrawLines.h"
 #include "engine/render/MeshFilter.h"
@@ -19,7 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -195,6 +198,33 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     const Vector3 pairRight = scene.camera->WorldToScreenPoint(pair.Position() + Vector3{0.5f, 0.0f, 0.0f});
     expect("sub-mesh 0", {pairLeft.x, pairLeft.y}, 255, 128, 0);
     expect("sub-mesh 1", {pairRight.x, pairRight.y}, 128, 0, 255);
+}
+
+/// Resident memory of this process in bytes.
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_P(OffscreenRender, ResidentMemoryStaysFlatOverHundredsOfFrames) {
+    if (!platform::kResidentMemoryIsMeaningful)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident";
+    testing::RenderScene scene(tw.world());
+    // Warm up: the driver's caches, the shaders and the first uploads settle in the first frames.
+    tw.Step(60);
+    const std::size_t settled = ResidentBytes();
+    for (int frame = 0; frame < 300; ++frame) {
+        scene.cube->SetRotation(Quaternion::Euler(0.0f, static_cast<float>(frame), 0.0f));
+        tw.Step();
+    }
+    const std::size_t after = ResidentBytes();
+    // A pbuffer's swap once kept every frame's driver buffers: about 1 MB a frame at this size.
+    constexpr std::size_t kTolerance = 8u << 20;
+    EXPECT_LT(after, settled + kTolerance)
+        << "resident " << (settled >> 20) << " MB after warming up, " << (after >> 20) << " MB 300 frames later";
+    EXPECT_FALSE(tw.world().GetLog().Contains("OpenGL error"));
 }
 
 TEST_P(OffscreenRender, ShadowsDarkenTheGroundUnderWhatStandsOnItAndUnderWhatIsBlended) {
