@@ -15,7 +15,7 @@
 #include "deform/ChunkSetUp.h"
 #include "deform/DeformTypes.h"
 #include "deform/MeshDeformer.h"
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"

@@ -4,7 +4,7 @@
 // (`allocations`, per frame, the driver's own included) and the main thread's CPU time per frame
 // (`main_cpu_ms`, the driver's work on the main thread included, its worker threads not).
 // QueueBuild/N: describing one camera's frame of N cubes, half of them blended, without GL.
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"

@@ -7,7 +7,7 @@
 
 #include "PairwiseWeld.h"
 #include "SolidCheck.h"
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"

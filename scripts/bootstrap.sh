@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git clang-format
+    # The layer check (scripts/check-layers.py).
+    python3
     libsdl2-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libtweeny-dev

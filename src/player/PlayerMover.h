@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Handle.h"
 #include "player/RuleSet.h"
 

@@ -1,6 +1,6 @@
 #include "progress/GameTypes.h"
 
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 
 namespace game {
 

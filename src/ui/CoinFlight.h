@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Handle.h"
 #include "engine/tween/Tween.h"
 

@@ -1,6 +1,7 @@
 #include "ui/HintFade.h"
 
 #include "engine/canvas/Graphic.h"
+#include "engine/canvas/GraphicFade.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "progress/CoinController.h"
 

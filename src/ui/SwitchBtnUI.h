@@ -2,9 +2,9 @@
 
 #include "engine/canvas/Button.h"
 #include "engine/canvas/Image.h"
+#include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 
 #include <functional>
 

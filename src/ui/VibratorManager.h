@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/haptics/Haptics.h"
-#include "engine/scene/Event.h"
 
 #include <functional>
 #include <string_view>

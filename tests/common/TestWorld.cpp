@@ -1,6 +1,6 @@
 #include "TestWorld.h"
 
-#include "engine/assets/EngineTypes.h"
+#include "engine/EngineTypes.h"
 
 #include <gtest/gtest.h>
 

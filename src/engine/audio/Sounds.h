@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 
 #include <functional>
 

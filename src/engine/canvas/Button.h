@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/canvas/Graphic.h"
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 

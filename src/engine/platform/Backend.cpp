@@ -6,11 +6,13 @@
 #include "engine/platform/BackendImpl.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/store/DataFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace engine::platform {
@@ -56,8 +58,10 @@ private:
     Backend::Impl* impl_;
 };
 
-Backend::Impl::Impl(const char* graphics, GlRenderer::ProcLoader procLoader)
-    : graphicsName(graphics), loader(procLoader) {}
+// The private header spells the loader's type so that it needs no renderer header.
+static_assert(std::is_same_v<GlProcLoader, GlRenderer::ProcLoader>);
+
+Backend::Impl::Impl(const char* graphics, GlProcLoader procLoader) : graphicsName(graphics), loader(procLoader) {}
 
 Backend::Impl::~Impl() {
     if (device)

@@ -4,7 +4,6 @@
 // device, the input bookkeeping), and the hooks each platform fills in (SdlBackend.cpp, WebBackend.cpp).
 
 #include "engine/platform/Backend.h"
-#include "engine/render/gl/GlRenderer.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,7 @@
 
 namespace engine {
 class AudioDevice;
+class GlRenderer;
 class Haptics;
 class Input;
 struct PlatformInfo;
@@ -24,16 +24,19 @@ namespace engine::platform {
 
 class BackendDevice;
 
+/// Finds a GL function by name (the renderer's loader).
+using GlProcLoader = void* (*)(const char* name);
+
 struct Backend::Impl {
     /// `graphicsName` names the graphics API in messages; `loader` finds its functions.
-    Impl(const char* graphicsName, GlRenderer::ProcLoader loader);
+    Impl(const char* graphicsName, GlProcLoader loader);
     virtual ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     BackendOptions options;
     const char* const graphicsName;
-    const GlRenderer::ProcLoader loader;
+    const GlProcLoader loader;
     std::unique_ptr<GlRenderer> renderer;
     std::shared_ptr<BackendDevice> device;
     std::shared_ptr<Haptics> haptics;

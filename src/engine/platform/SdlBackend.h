@@ -2,7 +2,7 @@
 
 // Module-private: the SDL2 backend (a window or SDL's offscreen surface with a GL context, SDL's event pump).
 
-#include "engine/math/Vector2.h"
+#include "engine/input/Input.h"
 #include "engine/platform/BackendImpl.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 #include "engine/store/KeyValueStore.h"
 
 #include <functional>

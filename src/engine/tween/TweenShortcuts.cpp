@@ -1,9 +1,7 @@
 #include "engine/tween/TweenShortcuts.h"
 
-#include "engine/canvas/Graphic.h"
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/tween/BlendGroups.h"
@@ -220,37 +218,6 @@ struct BlendMoveTween {
     }
 };
 
-struct FadeMaterialTween {
-    MeshRenderer* renderer;
-    int materialIndex;
-    float end;
-    float start = 0.0f;
-
-    bool Startup(TweenEngine&, TweenSlot& s) {
-        start = renderer->GetMaterial(materialIndex).color.a;
-        if (s.Has(Flag::Relative))
-            end += start;
-        return true;
-    }
-    void Apply(TweenSlot&, float, float e) {
-        renderer->GetMaterial(materialIndex).color.a = TweenValue<float>::Lerp(start, end, e);
-    }
-};
-
-struct FadeGraphicTween {
-    Graphic* graphic;
-    float end;
-    float start = 0.0f;
-
-    bool Startup(TweenEngine&, TweenSlot& s) {
-        start = graphic->color.a;
-        if (s.Has(Flag::Relative))
-            end += start;
-        return true;
-    }
-    void Apply(TweenSlot&, float, float e) { graphic->color.a = TweenValue<float>::Lerp(start, end, e); }
-};
-
 TweenEngine& EngineOf(const Node& node) {
     return node.GetWorld().GetSystem<TweenEngine>();
 }
@@ -344,15 +311,6 @@ Tween BlendableMove(Node& node, Vector3 by, float durationSeconds) {
 
 Tween BlendableLocalMove(Node& node, Vector3 by, float durationSeconds) {
     return EngineOf(node).Start<BlendMoveTween>(node.Life(), durationSeconds, &node, true, by);
-}
-
-Tween FadeMaterial(MeshRenderer& renderer, float alpha, float durationSeconds, int materialIndex) {
-    return EngineOf(renderer.GetNode())
-        .Start<FadeMaterialTween>(renderer.Life(), durationSeconds, &renderer, materialIndex, alpha);
-}
-
-Tween FadeImage(Graphic& graphic, float alpha, float durationSeconds) {
-    return EngineOf(graphic.GetNode()).Start<FadeGraphicTween>(graphic.Life(), durationSeconds, &graphic, alpha);
 }
 
 } // namespace tween

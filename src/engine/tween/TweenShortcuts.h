@@ -10,15 +10,14 @@
 
 namespace engine {
 
-class Graphic;
-class MeshRenderer;
 class Node;
 class TweenEngine;
 class World;
 
 // Tweens of nodes and components. Each returns a Tween with the engine's defaults (OutQuad, no delay, one loop) that
 // the caller can chain settings on, and is linked to the node or component it writes: once that is destroyed the
-// tween stops without completing. Start values are read when the tween begins (after its delay).
+// tween stops without completing. Start values are read when the tween begins (after its delay). Fades live beside
+// what they fade: render/MaterialFade.h, canvas/GraphicFade.h.
 //
 //   tween::Move(node, {0, 1, 0}, 0.5f).SetDelay(0.1f).OnComplete([this] { Landed(); });
 //   tween::LocalPath(item, points, 0.5f, PathType::Linear, 10);      // through every point, constant speed
@@ -74,12 +73,6 @@ Tween Shake(Node& node, float durationSeconds, float strength, int vibrato = 10,
 Tween BlendableMove(Node& node, Vector3 by, float durationSeconds);
 /// The same for the local position.
 Tween BlendableLocalMove(Node& node, Vector3 by, float durationSeconds);
-
-/// Alpha of the renderer's own copy of material `materialIndex` (made on first use, so that other objects sharing
-/// the material are untouched).
-Tween FadeMaterial(MeshRenderer& renderer, float alpha, float durationSeconds, int materialIndex = 0);
-/// Alpha of an interface image or text colour.
-Tween FadeImage(Graphic& graphic, float alpha, float durationSeconds);
 
 } // namespace tween
 } // namespace engine

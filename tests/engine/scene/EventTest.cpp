@@ -1,4 +1,4 @@
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #include "engine/tween/TweenShortcuts.h"
 
 #include "TestWorld.h"
+#include "engine/canvas/GraphicFade.h"
 #include "engine/canvas/Image.h"
+#include "engine/render/MaterialFade.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/tween/BlendGroups.h"
