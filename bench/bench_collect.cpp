@@ -117,8 +117,8 @@ std::string LevelJson(bool firstSet) {
 class Run {
 public:
     Run(const std::string& json, std::string looseTag) : looseTag_(std::move(looseTag)) {
-        world_.Platform().screenWidth = 750;
-        world_.Platform().screenHeight = 1334;
+        world_.GetPlatform().screenWidth = 750;
+        world_.GetPlatform().screenHeight = 1334;
         const engine::LoadResult loaded = engine::SceneLoader::LoadText(world_, json, "bench level");
         if (!loaded.ok)
             throw std::runtime_error(loaded.error.ToString());

@@ -84,7 +84,7 @@ bool LevelLoader::LoadLevel(int index) {
     engine::Camera* camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
     if (!camera)
         return false;
-    camera->fieldOfView = FieldOfViewFor(world.Platform().screenWidth, world.Platform().screenHeight);
+    camera->fieldOfView = FieldOfViewFor(world.GetPlatform().screenWidth, world.GetPlatform().screenHeight);
 
     // Both loaders put the offer back, so that it comes again on every level until it is bought.
     LevelUp* upgradePanel = LevelUp::Get(world);

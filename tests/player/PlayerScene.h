@@ -54,8 +54,8 @@ protected:
             return true;
         }();
         (void)registered;
-        tw.world().Platform().screenWidth = 2048;
-        tw.world().Platform().screenHeight = 2048;
+        tw.world().GetPlatform().screenWidth = 2048;
+        tw.world().GetPlatform().screenHeight = 2048;
     }
 
     const PlayerRuleSet& Set() const { return *GetParam(); }

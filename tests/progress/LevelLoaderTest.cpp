@@ -58,8 +58,8 @@ class LevelLoaderFieldOfView : public LevelLoaderTest,
 TEST_P(LevelLoaderFieldOfView, FitsTheScreenShape) {
     const auto [width, height, fieldOfView] = GetParam();
     WriteLevels(1);
-    tw.world().Platform().screenWidth = width;
-    tw.world().Platform().screenHeight = height;
+    tw.world().GetPlatform().screenWidth = width;
+    tw.world().GetPlatform().screenHeight = height;
     LoadScene(testing::MainModeSceneParts().FirstLoader());
     EXPECT_FLOAT_EQ(GameCamera().fieldOfView, fieldOfView);
 }
@@ -132,8 +132,8 @@ TEST_F(LevelLoaderTest, LoadNextLevelWithoutAJoystickRaisesTheLevelButStopsBefor
 TEST_F(LevelLoaderTest, AMissingResourceLeavesNothingLoadedAndTheCameraAsItWas) {
     WriteLevels(1);
     tw.store().SetInt(progress_strings::LevelKey(), 2);
-    tw.world().Platform().screenWidth = 1080;
-    tw.world().Platform().screenHeight = 2340;
+    tw.world().GetPlatform().screenWidth = 1080;
+    tw.world().GetPlatform().screenHeight = 2340;
     LoadScene(testing::MainModeSceneParts().SecondLoader());
     EXPECT_EQ(N_LevelController::instance->levelRoot.Get(), nullptr);
     EXPECT_FLOAT_EQ(GameCamera().fieldOfView, 60.0f) << "the camera's own value, not the fitted 64";

@@ -30,8 +30,8 @@ public:
     void RenderCameras(World& world) override {
         // The drawable can change size between the event pump and drawing (a rotation): read it again here.
         impl_->UpdateDrawable();
-        world.Platform().screenWidth = impl_->drawableWidth;
-        world.Platform().screenHeight = impl_->drawableHeight;
+        world.GetPlatform().screenWidth = impl_->drawableWidth;
+        world.GetPlatform().screenHeight = impl_->drawableHeight;
         impl_->renderer->RenderCameras(world, impl_->drawableWidth, impl_->drawableHeight);
     }
     void RenderOverlay(World& world, const std::vector<ScreenLine>& lines) override {
@@ -110,7 +110,7 @@ void Backend::Impl::SetBackgroundHandler(std::function<void()> handler) {
 }
 
 void Backend::Impl::CheckpointOnBackground(World& w, void (*afterCheckpoint)()) {
-    std::weak_ptr<KeyValueStore> store = w.StorePtr();
+    std::weak_ptr<KeyValueStore> store = w.GetStorePtr();
     SetBackgroundHandler([store, afterCheckpoint] {
         if (auto s = store.lock())
             s->Checkpoint();
@@ -175,7 +175,7 @@ void Backend::Attach(World& world) {
         impl_->haptics = impl_->CreateHaptics();
         SetHaptics(impl_->haptics);
     }
-    PlatformInfo& info = world.Platform();
+    PlatformInfo& info = world.GetPlatform();
     impl_->UpdateDrawable();
     info.screenWidth = impl_->drawableWidth;
     info.screenHeight = impl_->drawableHeight;

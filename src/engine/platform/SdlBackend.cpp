@@ -227,8 +227,8 @@ void SdlBackend::Drain(World& w) {
         Handle(e, w);
     CheckContext(w);
     UpdateDrawable();
-    w.Platform().screenWidth = drawableWidth;
-    w.Platform().screenHeight = drawableHeight;
+    w.GetPlatform().screenWidth = drawableWidth;
+    w.GetPlatform().screenHeight = drawableHeight;
 }
 
 void SdlBackend::FeedInput(World& w, Input& input) {

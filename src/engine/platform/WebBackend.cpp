@@ -409,8 +409,8 @@ EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
 
 void WebBackend::FeedInput(World& w, Input& input) {
     UpdateDrawable();
-    w.Platform().screenWidth = drawableWidth;
-    w.Platform().screenHeight = drawableHeight;
+    w.GetPlatform().screenWidth = drawableWidth;
+    w.GetPlatform().screenHeight = drawableHeight;
     FrameInput(input);
 }
 
@@ -442,8 +442,8 @@ void WebBackend::AttachPlatform(World& w, PlatformInfo& info) {
     // CSS pixels are 1/96 inch.
     info.dpi = static_cast<float>(96.0 * std::max(1.0, emscripten_get_device_pixel_ratio()));
     // A write is durable only once the page's IndexedDB copy has it: every committed write is synced out.
-    if (w.StorePtr())
-        w.SetStore(std::make_shared<WebStore>(w.StorePtr()));
+    if (w.GetStorePtr())
+        w.SetStore(std::make_shared<WebStore>(w.GetStorePtr()));
     CheckpointOnBackground(w, &WebStore::SyncToPage);
 }
 
