@@ -260,7 +260,7 @@ void Autoplay::Drive(engine::Input& input) {
         skipped_.clear();
         targetId_ = 0;
         backOffUntil_ = 0.0;
-        routes_.Build(world_, game::player_strings::ObstacleTag());
+        routes_.Build(world_, game::PlayerStrings::ObstacleTag());
     }
     // A finger held while the joystick was off left it without a base: press again.
     if (fingerDown_ && !joystick->TouchStarted()) {

@@ -79,7 +79,7 @@ void Collector::Start() {
     if (Node* root = stackRoot.GetAlive())
         root->SetParent(&GetNode(), true);
     // A bought upgrade is the player's for good: every later vehicle starts as the bigger one.
-    if (GetWorld().GetStore().GetInt(progress_strings::UpgradeKey(), 0) != 0 && SwapToUpgradedModel(false))
+    if (GetWorld().GetStore().GetInt(ProgressStrings::UpgradeKey(), 0) != 0 && SwapToUpgradedModel(false))
         ApplyUpgradedCollider();
 }
 

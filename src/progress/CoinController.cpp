@@ -34,11 +34,11 @@ void CoinController::OnDestroy() {
 }
 
 void CoinController::LoadCoins() {
-    coins = GetWorld().GetStore().GetInt(progress_strings::CoinKey(), 0);
+    coins = GetWorld().GetStore().GetInt(ProgressStrings::CoinKey(), 0);
 }
 
 void CoinController::SaveCoins(int n) {
-    GetWorld().GetStore().SetInt(progress_strings::CoinKey(), n);
+    GetWorld().GetStore().SetInt(ProgressStrings::CoinKey(), n);
 }
 
 bool CoinController::SaveAndShowCoins() {

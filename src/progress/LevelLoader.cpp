@@ -41,7 +41,7 @@ int LevelLoader::ResourceIndex(int levelNumber, int count) {
 }
 
 std::string LevelLoader::ResourceName(int index, RuleSet rules) {
-    return progress_strings::LevelResourceFolder(rules) + progress_strings::LevelResourceStem() + std::to_string(index);
+    return ProgressStrings::LevelResourceFolder(rules) + ProgressStrings::LevelResourceStem() + std::to_string(index);
 }
 
 float LevelLoader::FieldOfViewFor(int screenWidth, int screenHeight) {
@@ -50,7 +50,7 @@ float LevelLoader::FieldOfViewFor(int screenWidth, int screenHeight) {
 }
 
 std::optional<int> LevelLoader::ReadLevel() {
-    level = GetWorld().GetStore().GetInt(progress_strings::LevelKey(rules_), 1);
+    level = GetWorld().GetStore().GetInt(ProgressStrings::LevelKey(rules_), 1);
     if (!ShowLevel())
         return std::nullopt;
     return ResourceIndex(level, levelCount);
@@ -62,7 +62,7 @@ bool LevelLoader::ShowLevel() {
     engine::Text* text = holder ? holder->GetComponent<engine::Text>() : nullptr;
     if (!text)
         return false;
-    text->text = progress_strings::LevelTextPrefix(rules_) + std::to_string(level);
+    text->text = ProgressStrings::LevelTextPrefix(rules_) + std::to_string(level);
     return true;
 }
 
@@ -80,7 +80,7 @@ bool LevelLoader::LoadLevel(int index) {
     timedOut_ = false;
     shownSeconds_ = -1;
 
-    engine::Node* cameraNode = world.FindWithTag(player_strings::CameraTag());
+    engine::Node* cameraNode = world.FindWithTag(PlayerStrings::CameraTag());
     engine::Camera* camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
     if (!camera)
         return false;
@@ -106,7 +106,7 @@ bool LevelLoader::Restart() {
 }
 
 void LevelLoader::SaveLevel(int n) {
-    GetWorld().GetStore().SetInt(progress_strings::LevelKey(rules_), n);
+    GetWorld().GetStore().SetInt(ProgressStrings::LevelKey(rules_), n);
 }
 
 bool LevelLoader::LoadNextLevel() {

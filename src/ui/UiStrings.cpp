@@ -2,7 +2,7 @@
 
 #include "engine/core/Obfuscated.h"
 
-namespace game::ui_strings {
+namespace game::UiStrings {
 
 std::string WinNextButtonName() {
     return CR_OBFUSCATE("NextButton");
@@ -48,4 +48,4 @@ std::string BuyOwnedLabel() {
     return CR_OBFUSCATE("OWNED");
 }
 
-} // namespace game::ui_strings
+} // namespace game::UiStrings

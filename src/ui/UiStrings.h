@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace game::ui_strings {
+namespace game::UiStrings {
 
 /// Node names that the panels' components classes look up below their panel.
 std::string WinNextButtonName();
@@ -21,4 +21,4 @@ std::string BuyLabel();
 std::string BuyMissingLabel(int missing);
 std::string BuyOwnedLabel();
 
-} // namespace game::ui_strings
+} // namespace game::UiStrings

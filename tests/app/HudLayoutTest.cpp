@@ -109,8 +109,8 @@ protected:
         options.screenHeight = shape.height;
         auto tw = std::make_unique<TestWorld>(options);
         tw->world().GetPlatform().safeInsets = insets;
-        tw->store().SetInt(game::progress_strings::LevelKey(hud.rules), 9999);
-        tw->store().SetInt(game::progress_strings::CoinKey(), 99999);
+        tw->store().SetInt(game::ProgressStrings::LevelKey(hud.rules), 9999);
+        tw->store().SetInt(game::ProgressStrings::CoinKey(), 99999);
         const engine::LoadResult loaded = engine::SceneLoader::LoadScene(tw->world(), hud.scene);
         EXPECT_TRUE(loaded.ok) << loaded.error.ToString();
         tw->Step(2);

@@ -22,7 +22,7 @@ const char* kCoinFly = R"({"name": "CoinTemplates", "active": false, "children":
 class CoinControllerTest : public testing::MainModeFixture {
 protected:
     CoinTweenPanel& CoinFly() { return *At("FlyUI/CoinPanel").GetComponent<CoinTweenPanel>(); }
-    int StoredCoins() { return tw.store().GetInt(progress_strings::CoinKey(), -1); }
+    int StoredCoins() { return tw.store().GetInt(ProgressStrings::CoinKey(), -1); }
     const std::string& Shown() { return TextAt("Canvas/Wallet/CoinText"); }
     engine::Node& WinNode() { return At("Canvas/WinPanel"); }
     engine::Button& NextButton() { return ButtonAt("Canvas/WinPanel/NextButton"); }
@@ -33,19 +33,19 @@ TEST_F(CoinControllerTest, ShowsAndStoresTheBalanceBeforeTheFirstFrame) {
         SCOPED_TRACE(shown);
         engine::testing::TestWorld fresh;
         if (stored != -1)
-            fresh.store().SetInt(progress_strings::CoinKey(), stored);
+            fresh.store().SetInt(ProgressStrings::CoinKey(), stored);
         fresh.Load(R"({"nodes": [{"name": "Wallet", "components": [{"type": "CoinController"}],
                        "children": [{"name": "CoinText", "components": [{"type": "Text"}]}]}]})");
         EXPECT_EQ(CoinController::instance.Get(), nullptr) << "the instance is set before the first frame";
         fresh.Step();
         ASSERT_NE(CoinController::instance.Get(), nullptr);
         EXPECT_EQ(fresh.world().Find("Wallet/CoinText")->GetComponent<engine::Text>()->text, shown);
-        EXPECT_EQ(fresh.store().GetInt(progress_strings::CoinKey(), -99), stored == -1 ? 0 : stored);
+        EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey(), -99), stored == -1 ? 0 : stored);
     }
 }
 
 TEST_F(CoinControllerTest, CreditsTheCoinsOfTheCoinFlyPanelAsTheyLand) {
-    tw.store().SetInt(progress_strings::CoinKey(), 10);
+    tw.store().SetInt(ProgressStrings::CoinKey(), 10);
     LoadScene(
         testing::MainModeSceneParts().WalletFields(R"(, "coinTweenPanel": "FlyUI/CoinPanel")").ExtraNodes(kCoinFly));
     tw.Step();
@@ -58,7 +58,7 @@ TEST_F(CoinControllerTest, CreditsTheCoinsOfTheCoinFlyPanelAsTheyLand) {
 }
 
 TEST_F(CoinControllerTest, WithoutTextTheBalanceIsStillStoredButSetUpStopsThere) {
-    tw.store().SetInt(progress_strings::CoinKey(), 7);
+    tw.store().SetInt(ProgressStrings::CoinKey(), 7);
     tw.Load(std::string(R"({"nodes": [)") + kCoinFly + R"(,
         {"name": "Wallet", "components": [{"type": "CoinController", "coinTweenPanel": "FlyUI/CoinPanel"}]}]})");
     tw.Step();
@@ -85,7 +85,7 @@ TEST_F(CoinControllerTest, NextLevelWaitsOneSecondThenHidesTheWonPanelAndAdvance
     tw.Step();
     EXPECT_FALSE(WinNode().ActiveSelf());
     EXPECT_EQ(N_LevelController::instance->level, 2);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), 2);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), 2);
     EXPECT_EQ(N_LevelController::instance->levelRoot->Name(), "Content2");
     EXPECT_TRUE(NextButton().interactable);
 }

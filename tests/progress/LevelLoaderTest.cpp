@@ -34,7 +34,7 @@ TEST_P(LevelLoaderStoredLevel, PicksTheResourceAndTheLabelShowsTheNumber) {
     const auto [stored, resource] = GetParam();
     WriteLevels(30);
     if (stored)
-        tw.store().SetInt(progress_strings::LevelKey(), stored);
+        tw.store().SetInt(ProgressStrings::LevelKey(), stored);
     LoadScene(testing::MainModeSceneParts().SecondLoader());
     N_LevelController* loader = N_LevelController::instance.GetAlive();
     ASSERT_NE(loader, nullptr);
@@ -44,7 +44,7 @@ TEST_P(LevelLoaderStoredLevel, PicksTheResourceAndTheLabelShowsTheNumber) {
     EXPECT_EQ(loader->levelRoot->Name(), "Content" + std::to_string(resource));
     EXPECT_EQ(loader->levelRoot->Parent(), nullptr);
     EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"),
-              progress_strings::LevelTextPrefix(RuleSet::Second) + std::to_string(level));
+              ProgressStrings::LevelTextPrefix(RuleSet::Second) + std::to_string(level));
 }
 
 // Nothing stored reads as level 1; a multiple of the count loads the last resource.
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelLoaderFieldOfView,
 
 TEST_F(LevelLoaderTest, RestartKillsRunningTweensWithoutTheirCompletionsAndReplacesTheContent) {
     WriteLevels(3);
-    tw.store().SetInt(progress_strings::LevelKey(RuleSet::First), 2);
+    tw.store().SetInt(ProgressStrings::LevelKey(RuleSet::First), 2);
     LoadScene(testing::MainModeSceneParts().FirstLoader());
     LevelController* loader = LevelController::instance.GetAlive();
     ASSERT_NE(loader, nullptr);
@@ -96,12 +96,12 @@ TEST_F(LevelLoaderTest, RestartKillsRunningTweensWithoutTheirCompletionsAndRepla
     EXPECT_EQ(value, midway);
     EXPECT_EQ(Tweens().ActiveCount(), 0);
     EXPECT_EQ(tw.world().Find("Content2"), loader->levelRoot.Get()) << "the old copy is gone after the frame";
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey(RuleSet::First), -1), 2) << "a restart stores nothing";
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey(RuleSet::First), -1), 2) << "a restart stores nothing";
 }
 
 TEST_F(LevelLoaderTest, LoadNextLevelFromFiveStoresLoadsAndShowsSix) {
     WriteLevels(10);
-    tw.store().SetInt(progress_strings::LevelKey(), 5);
+    tw.store().SetInt(ProgressStrings::LevelKey(), 5);
     LoadScene(testing::MainModeSceneParts().SecondLoader().LevelCount(10));
     N_MoveCircle::instance->inputEnabled = false;
     N_LevelController* loader = N_LevelController::instance.GetAlive();
@@ -110,28 +110,28 @@ TEST_F(LevelLoaderTest, LoadNextLevelFromFiveStoresLoadsAndShowsSix) {
 
     ASSERT_TRUE(loader->LoadNextLevel());
     EXPECT_EQ(loader->level, 6);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), 6);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), 6);
     EXPECT_EQ(loader->levelRoot->Name(), "Content6");
-    EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"), progress_strings::LevelTextPrefix(RuleSet::Second) + "6");
+    EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"), ProgressStrings::LevelTextPrefix(RuleSet::Second) + "6");
     EXPECT_TRUE(N_MoveCircle::instance->inputEnabled);
 }
 
 TEST_F(LevelLoaderTest, LoadNextLevelWithoutAJoystickRaisesTheLevelButStopsBeforeSaving) {
     WriteLevels(10);
-    tw.store().SetInt(progress_strings::LevelKey(), 5);
+    tw.store().SetInt(ProgressStrings::LevelKey(), 5);
     LoadScene(testing::MainModeSceneParts().SecondLoader().LevelCount(10));
     tw.world().Destroy(*N_MoveCircle::instance.Get());
     N_LevelController* loader = N_LevelController::instance.GetAlive();
 
     EXPECT_FALSE(loader->LoadNextLevel());
     EXPECT_EQ(loader->level, 6);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), 5);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), 5);
     EXPECT_EQ(loader->levelRoot->Name(), "Content5");
 }
 
 TEST_F(LevelLoaderTest, AMissingResourceLeavesNothingLoadedAndTheCameraAsItWas) {
     WriteLevels(1);
-    tw.store().SetInt(progress_strings::LevelKey(), 2);
+    tw.store().SetInt(ProgressStrings::LevelKey(), 2);
     tw.world().GetPlatform().screenWidth = 1080;
     tw.world().GetPlatform().screenHeight = 2340;
     LoadScene(testing::MainModeSceneParts().SecondLoader());
