@@ -10,7 +10,7 @@ namespace engine {
 
 void RegisterPhysicsTypes() {
     static const bool done = [] {
-        // "constraints" is the bit mask of RigidbodyConstraints: 2/4/8 freeze position x/y/z, 16/32/64 rotation.
+        // "constraints" is the bit mask of RigidBodyConstraints: 2/4/8 freeze position x/y/z, 16/32/64 rotation.
         RegisterComponent<RigidBody>("RigidBody")
             .Property("mass", &RigidBody::Mass, &RigidBody::SetMass)
             .Property("useGravity", &RigidBody::UseGravity, &RigidBody::SetUseGravity)

@@ -297,12 +297,12 @@ void PhysicsWorld::Impl::BuildObject(int slot, ColliderEntry& e) {
 void PhysicsWorld::Impl::ApplySettings(BodyEntry& b) {
     const RigidBody& comp = *b.body.Get();
     btRigidBody& rb = *b.rb;
-    const RigidbodyConstraints k = comp.Constraints();
-    auto axis = [&](RigidbodyConstraints bit) { return HasConstraint(k, bit) ? 0.0f : 1.0f; };
-    rb.setLinearFactor({axis(RigidbodyConstraints::FreezePositionX), axis(RigidbodyConstraints::FreezePositionY),
-                        axis(RigidbodyConstraints::FreezePositionZ)});
-    rb.setAngularFactor({axis(RigidbodyConstraints::FreezeRotationX), axis(RigidbodyConstraints::FreezeRotationY),
-                         axis(RigidbodyConstraints::FreezeRotationZ)});
+    const RigidBodyConstraints k = comp.Constraints();
+    auto axis = [&](RigidBodyConstraints bit) { return HasConstraint(k, bit) ? 0.0f : 1.0f; };
+    rb.setLinearFactor({axis(RigidBodyConstraints::FreezePositionX), axis(RigidBodyConstraints::FreezePositionY),
+                        axis(RigidBodyConstraints::FreezePositionZ)});
+    rb.setAngularFactor({axis(RigidBodyConstraints::FreezeRotationX), axis(RigidBodyConstraints::FreezeRotationY),
+                         axis(RigidBodyConstraints::FreezeRotationZ)});
     const float dt = world.GetTime().fixedDeltaTime;
     rb.setDamping(DampingPerSecond(comp.Drag(), dt), DampingPerSecond(comp.AngularDrag(), dt));
     if (comp.UseGravity()) {
