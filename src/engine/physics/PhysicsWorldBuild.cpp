@@ -1,3 +1,6 @@
+// PhysicsWorld's registration of colliders and bodies, and the Bullet shapes, collision objects and bodies built
+// from them (Flush).
+
 #include "engine/physics/BakedMeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"

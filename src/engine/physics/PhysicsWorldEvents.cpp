@@ -1,3 +1,5 @@
+// PhysicsWorld's trigger enters and new contacts: read from the step's manifolds, dispatched to the components.
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// PhysicsWorld's queries: sphere overlaps, box penetrations, ray casts and collider bounds.
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

@@ -1,3 +1,5 @@
+// PhysicsWorld's pose sync: nodes moved by code teleport their bodies before a step, bodies write their poses after.
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <cmath>

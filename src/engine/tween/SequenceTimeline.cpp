@@ -1,3 +1,5 @@
+// The timeline of a sequence: its steps added before it starts, then moved forward, backward and through loops.
+
 #include "engine/tween/SequenceTimeline.h"
 
 #include "engine/tween/TweenEngine.h"
