@@ -20,6 +20,8 @@ Gate& TheGate() {
     return gate;
 }
 
+std::atomic<int> unjoinedThreads{0};
+
 } // namespace
 
 DeformWorker::DeformWorker(Job job) : state_(std::make_shared<State>()) {
@@ -35,6 +37,7 @@ DeformWorker::DeformWorker(Job job) : state_(std::make_shared<State>()) {
     };
     try {
         thread_ = std::thread([body, job] { body(job, true); });
+        ++unjoinedThreads;
     } catch (const std::system_error&) {
         // No thread to be had: the work is done on the calling thread rather than lost.
         body(job, false);
@@ -74,8 +77,14 @@ void DeformWorker::RequestStop() {
 }
 
 void DeformWorker::Join() {
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
+        --unjoinedThreads;
+    }
+}
+
+int DeformWorker::UnjoinedThreads() {
+    return unjoinedThreads.load();
 }
 
 void DeformWorker::SetHeld(bool held) {

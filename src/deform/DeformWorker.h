@@ -35,6 +35,9 @@ public:
     /// While held, new jobs wait before they start (until released or stopped). For tests and benchmarks that
     /// must see the main thread's side before a worker's result.
     static void SetHeld(bool held);
+    /// Threads started by any worker and not joined yet, finished or not. For tests: a worker that lets its thread
+    /// go without joining it stays counted.
+    static int UnjoinedThreads();
 
 private:
     struct State {

@@ -1,7 +1,5 @@
 #include "TestWorld.h"
 
-#include "engine/EngineTypes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +11,7 @@ namespace engine::testing {
 
 TestWorld::TestWorld(TestWorldOptions options, std::shared_ptr<MemoryStore> store)
     : options_(options), store_(store ? std::move(store) : std::make_shared<MemoryStore>()) {
-    RegisterEngineTypes();
+    RegisterTestTypes();
     WorldOptions wo;
     wo.seed = options.seed;
     wo.store = store_;

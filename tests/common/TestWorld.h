@@ -18,6 +18,11 @@ struct TestWorldOptions {
     float frameSeconds = 1.0f / 60.0f;
 };
 
+/// Registers the component types the scenes of one test executable name; each executable defines it, so that a
+/// module's tests link no module above what they test. `cargorun_testing_engine_types` defines it for every engine
+/// type.
+void RegisterTestTypes();
+
 /// A headless world for tests: fixed frame time, scripted input, in-memory settings, deterministic clock.
 class TestWorld {
 public:

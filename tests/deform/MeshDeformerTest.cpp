@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ void ExpectNear(const std::vector<Vector3>& actual, const std::vector<Vector3>& 
         if ((actual[i] - expected[i]).Magnitude() > 1e-5f && ++wrong <= 5)
             ADD_FAILURE() << "vertex " << i << " at " << actual[i].x << " " << actual[i].y << " " << actual[i].z
                           << ", expected " << expected[i].x << " " << expected[i].y << " " << expected[i].z;
+}
+
+/// The threads of this process as the kernel lists them. A joined worker has left the list; a detached one may
+/// still be running when its owner is gone.
+int LiveThreads() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
 }
 
 /// A contact as the engine reports it to the deformer's node: one point per position, all with `collider`.
@@ -394,12 +404,20 @@ TEST_F(DentTest, RemapVectorScalesAlongTheValuesOwnDirection) {
 TEST_F(DentTest, DestroyingTheDeformerWhileItsWorkersRunLeavesNoThreadBehind) {
     for (bool held : {true, false}) {
         SCOPED_TRACE(held ? "held workers" : "running workers");
+        const int threadsBefore = LiveThreads();
+        const int unjoinedBefore = DeformWorker::UnjoinedThreads();
         DeformWorker::SetHeld(held);
         Deformer& d = MakeDeformable(engine::Primitives::Grid(150, 4.0f), true);
         tw.Step();
         d.DeformAt({0, 0, 0}, {0, -30, 0}, -1);
+        ASSERT_GT(DeformWorker::UnjoinedThreads(), unjoinedBefore) << "no worker was started";
+        if (held) {
+            EXPECT_GT(LiveThreads(), threadsBefore) << "the held workers do not show among the threads";
+        }
         tw.world().Destroy(d.GetNode());
         tw.Step(); // Freed here: the destructor stops and joins its workers.
+        EXPECT_EQ(DeformWorker::UnjoinedThreads(), unjoinedBefore) << "a worker thread was let go without a join";
+        EXPECT_EQ(LiveThreads(), threadsBefore) << "a worker outlived its deformer";
         DeformWorker::SetHeld(false);
     }
 }

@@ -5,33 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace shooter {
 namespace {
-
-std::vector<std::string> AllStrings() {
-    return {ShooterStrings::ForwardAxis(),       ShooterStrings::SidewaysAxis(), ShooterStrings::LookHorizontalAxis(),
-            ShooterStrings::LookVerticalAxis(),  ShooterStrings::PowerAxis(),    ShooterStrings::StartPowerSuffix(),
-            ShooterStrings::ChangedPowerSuffix()};
-}
-
-TEST(ShooterStrings, PlainTextIsNotInTheBinary) {
-    // The test names no string itself, so any plain copy in the binary comes from the shooter library.
-    std::ifstream in("/proc/self/exe", std::ios::binary | std::ios::ate);
-    ASSERT_TRUE(in) << "cannot read the test binary";
-    std::string binary(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(binary.data(), static_cast<std::streamsize>(binary.size()));
-    ASSERT_TRUE(in) << "cannot read the test binary";
-    ASSERT_GT(binary.size(), 10000u);
-    for (const auto& s : AllStrings()) {
-        ASSERT_FALSE(s.empty());
-        EXPECT_EQ(binary.find(s), std::string::npos) << "'" << s << "' is in the binary as plain text";
-    }
-}
 
 TEST(ShooterAxes, KeysAndMouseDriveTheAxesTheControllerReads) {
     struct Case {

@@ -1,0 +1,10 @@
+#include "TestWorld.h"
+#include "engine/EngineTypes.h"
+
+namespace engine::testing {
+
+void RegisterTestTypes() {
+    RegisterEngineTypes();
+}
+
+} // namespace engine::testing
