@@ -3,12 +3,28 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// GCC names the sanitizer in a macro; clang 14 only answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define CARGORUN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARGORUN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define CARGORUN_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CARGORUN_TSAN 1
+#endif
+#endif
+
+#if defined(CARGORUN_ASAN) || defined(CARGORUN_TSAN)
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CARGORUN_ASAN)
 
 // Mesa's drivers and the libraries under them: their allocations outlive every context by design.
 extern "C" const char* __lsan_default_suppressions() {
@@ -24,7 +40,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(CARGORUN_TSAN)
 // llvmpipe draws on its own threads with locks the sanitizer cannot see into: leave the driver's threads to it.
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:_dri.so\n"
@@ -49,7 +65,7 @@ extern "C" const char* __tsan_default_suppressions() {
 namespace engine::platform {
 
 void KeepGlDriversLoaded() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(CARGORUN_ASAN) || defined(CARGORUN_TSAN)
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* out) {
