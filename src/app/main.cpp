@@ -58,18 +58,19 @@ int Validate(const app::Options& o) {
     return failures == 0 ? 0 : 1;
 }
 
+/// The player's settings; a store in memory that says progress cannot be saved when there is no file to keep them.
 std::shared_ptr<engine::KeyValueStore> OpenStore(const std::string& dataDir, engine::Log& log) {
-    if (dataDir.empty()) {
-        log.Warning("no data folder ($HOME unset): settings are kept in memory for this run");
-        return std::make_shared<engine::MemoryStore>();
+    std::string error = "no data folder ($HOME unset)";
+    std::string note;
+    if (!dataDir.empty()) {
+        auto store = engine::SqliteStore::Open(engine::SettingsPath(dataDir), &error, &note);
+        if (!note.empty())
+            log.Warning("settings: " + note);
+        if (store)
+            return store;
     }
-    std::string error;
-    auto store = engine::SqliteStore::Open(engine::SettingsPath(dataDir), &error);
-    if (!store) {
-        log.Warning(error + "; settings are kept in memory for this run");
-        return std::make_shared<engine::MemoryStore>();
-    }
-    return store;
+    log.Warning("settings: " + error + "; progress of this run cannot be saved");
+    return std::make_shared<engine::MemoryStore>(engine::StoreStatus::CannotSave, error);
 }
 
 // What a run keeps between frames; in a browser the frames come from the page after main has returned.
@@ -144,7 +145,15 @@ int Session::Finish() {
         std::fprintf(stderr, "cargorun: no screenshot was taken (it needs --frames and a renderer)\n");
         status = 1;
     }
-    world->GetStore().Checkpoint();
+    // The last chance for values held after failed writes; what is still held now is lost, and said so.
+    engine::KeyValueStore& store = world->GetStore();
+    const std::size_t unsaved = store.UnsavedCount();
+    if (!store.Flush()) {
+        std::fprintf(stderr, "cargorun: settings: progress of this run was not saved (%zu values): %s\n", unsaved,
+                     store.StatusReason().c_str());
+        status = 1;
+    }
+    store.Checkpoint();
     return status;
 }
 
@@ -160,6 +169,7 @@ int Run(app::Options o) {
         o.scene = replay.scene;
         o.seed = replay.seed;
         o.dt = replay.frameSeconds;
+        o.level = replay.level;
         if (o.frames < 0)
             o.frames = static_cast<int>(replay.frameCount);
         o.headless = true;
@@ -185,7 +195,15 @@ int Run(app::Options o) {
         world.GetPlatform().screenWidth = o.width;
         world.GetPlatform().screenHeight = o.height;
     }
-    world.SetStore(OpenStore(dataDir, world.GetLog()));
+    // A replay plays against the values its recording started from, in memory: the player's save is never touched.
+    if (!o.replayPath.empty())
+        world.SetStore(std::make_shared<engine::MemoryStore>(replay.stored));
+    else
+        world.SetStore(OpenStore(dataDir, world.GetLog()));
+    if (!o.recordPath.empty()) {
+        replay.stored = world.GetStore().Snapshot();
+        replay.level = o.level;
+    }
 
     // A window when playing; the offscreen driver when a headless run must still render a screenshot.
     if (!o.headless || !o.screenshotPath.empty()) {

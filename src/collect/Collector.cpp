@@ -17,6 +17,7 @@
 #include "player/PlayerMover.h"
 #include "progress/CoinController.h"
 #include "progress/ProgressStrings.h"
+#include "progress/StoredProgress.h"
 #include "ui/CoinFlight.h"
 #include "ui/LevelUp.h"
 #include "ui/Win.h"
@@ -79,7 +80,7 @@ void Collector::Start() {
     if (Node* root = stackRoot.GetAlive())
         root->SetParent(&GetNode(), true);
     // A bought upgrade is the player's for good: every later vehicle starts as the bigger one.
-    if (GetWorld().GetStore().GetInt(ProgressStrings::UpgradeKey(), 0) != 0 && SwapToUpgradedModel(false))
+    if (stored_progress::Upgraded(GetWorld()) && SwapToUpgradedModel(false))
         ApplyUpgradedCollider();
 }
 
@@ -525,7 +526,7 @@ void Collector::OnItemDelivered(const DeliveredItem& item) {
     CoinController* wallet = CoinController::instance.GetAlive();
     if (!wallet)
         return;
-    wallet->coins += 1;
+    wallet->coins = stored_progress::AddCoins(wallet->coins, 1);
     wallet->SaveAndShowCoins();
     engine::Sounds::Play(GetWorld(), engine::Sound::Coin, kCoinVolume, CoinPitch(item.unloading->arrived++));
     ++itemsDelivered_;

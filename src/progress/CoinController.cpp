@@ -6,6 +6,7 @@
 #include "progress/LevelController.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
+#include "progress/StoredProgress.h"
 #include "ui/CoinTweenPanel.h"
 #include "ui/Win.h"
 
@@ -15,8 +16,9 @@ namespace game {
 
 void CoinController::Start() {
     instance = engine::Handle<CoinController>(this);
-    LoadCoins();
-    if (!SaveAndShowCoins())
+    // A stored balance the wallet refused stays in the file until a real change is stored over it.
+    const bool refused = !LoadCoins();
+    if (!(refused ? ShowCoins() : SaveAndShowCoins()))
         return;
     CoinTweenPanel* panel = coinTweenPanel.GetAlive();
     if (!panel)
@@ -33,8 +35,10 @@ void CoinController::OnDestroy() {
         panel->onReceivedCoin.Remove(coinToken_);
 }
 
-void CoinController::LoadCoins() {
-    coins = GetWorld().GetStore().GetInt(ProgressStrings::CoinKey(), 0);
+bool CoinController::LoadCoins() {
+    bool refused = false;
+    coins = stored_progress::Coins(GetWorld(), &refused);
+    return !refused;
 }
 
 void CoinController::SaveCoins(int n) {
@@ -43,6 +47,10 @@ void CoinController::SaveCoins(int n) {
 
 bool CoinController::SaveAndShowCoins() {
     SaveCoins(coins);
+    return ShowCoins();
+}
+
+bool CoinController::ShowCoins() {
     engine::Node* holder = GetNode().GetChild(0);
     engine::Text* text = holder ? holder->GetComponent<engine::Text>() : nullptr;
     if (!text)
@@ -52,7 +60,7 @@ bool CoinController::SaveAndShowCoins() {
 }
 
 void CoinController::OnCoinReceived(int n) {
-    coins += n;
+    coins = stored_progress::AddCoins(coins, n);
     SaveAndShowCoins();
 }
 

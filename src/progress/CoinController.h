@@ -31,8 +31,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    void LoadCoins();
+    /// False when the stored balance was refused (and 0 taken in its place).
+    bool LoadCoins();
     void SaveCoins(int n);
+    /// Shows `coins`; false when the text element is missing.
+    bool ShowCoins();
     void OnCoinReceived(int n);
     void OnNextLevelWaitDone();
 

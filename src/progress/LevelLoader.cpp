@@ -10,6 +10,7 @@
 #include "player/PlayerStrings.h"
 #include "progress/LevelData.h"
 #include "progress/ProgressStrings.h"
+#include "progress/StoredProgress.h"
 #include "ui/Fail.h"
 #include "ui/LevelUp.h"
 #include "ui/MainPanel.h"
@@ -50,7 +51,7 @@ float LevelLoader::FieldOfViewFor(int screenWidth, int screenHeight) {
 }
 
 std::optional<int> LevelLoader::ReadLevel() {
-    level = GetWorld().GetStore().GetInt(ProgressStrings::LevelKey(rules_), 1);
+    level = stored_progress::Level(GetWorld(), rules_);
     if (!ShowLevel())
         return std::nullopt;
     return ResourceIndex(level, levelCount);
@@ -110,7 +111,7 @@ void LevelLoader::SaveLevel(int n) {
 }
 
 bool LevelLoader::LoadNextLevel() {
-    level += 1;
+    level = stored_progress::NextLevel(level);
     FloatingJoystick* joystick = FloatingJoystick::InstanceOf(rules_);
     if (!joystick)
         return false;

@@ -13,7 +13,7 @@ namespace game {
 /// template and the camera's field of view. Operations return false when they stopped at a missing reference.
 class LevelLoader : public engine::Component {
 public:
-    /// Stored level number, 1-based; grows without bound.
+    /// Stored level number, 1-based; grows by one a won level, staying at the largest int once there.
     int level = 1;
     /// The copy of the current level's content.
     engine::Handle<engine::Node> levelRoot;

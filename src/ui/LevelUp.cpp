@@ -10,6 +10,7 @@
 #include "progress/LevelData.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
+#include "progress/StoredProgress.h"
 #include "ui/IUpgradeCollector.h"
 #include "ui/UIManager.h"
 #include "ui/UiStrings.h"
@@ -112,7 +113,7 @@ bool LevelUp::Refresh() {
 }
 
 bool LevelUp::UpgradeOwned() const {
-    return GetWorld().GetStore().GetInt(ProgressStrings::UpgradeKey(), 0) != 0;
+    return stored_progress::Upgraded(GetWorld());
 }
 
 void LevelUp::Update() {

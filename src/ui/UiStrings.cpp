@@ -48,4 +48,12 @@ std::string BuyOwnedLabel() {
     return CR_OBFUSCATE("OWNED");
 }
 
+std::string SaveRetryingText() {
+    return CR_OBFUSCATE("Progress is not being saved right now");
+}
+
+std::string SaveImpossibleText() {
+    return CR_OBFUSCATE("Progress cannot be saved on this device");
+}
+
 } // namespace game::UiStrings

@@ -21,4 +21,8 @@ std::string BuyLabel();
 std::string BuyMissingLabel(int missing);
 std::string BuyOwnedLabel();
 
+/// The notice's lines while failed settings writes wait to be retried, and when none can be saved in this run.
+std::string SaveRetryingText();
+std::string SaveImpossibleText();
+
 } // namespace game::UiStrings

@@ -8,6 +8,7 @@
 #include "ui/HintFade.h"
 #include "ui/LevelUp.h"
 #include "ui/MainPanel.h"
+#include "ui/SaveNotice.h"
 #include "ui/SoundBtnUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -51,6 +52,9 @@ void RegisterPanelTypes() {
 void RegisterInterfaceEffectTypes() {
     engine::RegisterComponent<CoinTweenPanel>("CoinTweenPanel").Field("coinTemplate", &CoinTweenPanel::coinTemplate);
     engine::RegisterComponent<HintFade>("HintFade").Field("fadeSeconds", &HintFade::fadeSeconds);
+    engine::RegisterComponent<SaveNotice>("SaveNotice")
+        .Field("retryingText", &SaveNotice::retryingText)
+        .Field("cannotSaveText", &SaveNotice::cannotSaveText);
     engine::RegisterComponent<CoinFlight>("CoinFlight")
         .Field("coinTweenPanel", &CoinFlight::coinTweenPanel)
         .Field("target", &CoinFlight::target)

@@ -41,7 +41,7 @@ void Guarded(engine::World& world, Call call) {
 } // namespace
 
 bool VibratorManager::VibratorEnable(engine::World& world) {
-    return Get().enable.Get(world.GetStore());
+    return Get().enable.Get(world.GetStore(), world.GetLog());
 }
 
 void VibratorManager::SetVibratorEnable(engine::World& world, bool value) {
@@ -49,11 +49,11 @@ void VibratorManager::SetVibratorEnable(engine::World& world, bool value) {
 }
 
 void VibratorManager::Switch(engine::World& world) {
-    Get().enable.Toggle(world.GetStore());
+    Get().enable.Toggle(world.GetStore(), world.GetLog());
 }
 
 engine::EventToken VibratorManager::BindEvent(engine::World& world, std::function<void(bool)> callback) {
-    return Get().enable.Bind(world.GetStore(), std::move(callback));
+    return Get().enable.Bind(world.GetStore(), world.GetLog(), std::move(callback));
 }
 
 void VibratorManager::UnbindEvent(engine::EventToken token) {

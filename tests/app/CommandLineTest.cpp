@@ -1,8 +1,14 @@
+#include "engine/store/SqliteStore.h"
+#include "progress/ProgressStrings.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -14,10 +20,8 @@ struct Outcome {
     std::string output;
 };
 
-/// Runs the built executable with a private data folder; returns its exit status and combined output.
-Outcome RunCargorun(const std::string& args) {
-    static const std::string dataDir =
-        (std::filesystem::temp_directory_path() / ("cargorun-cli-" + std::to_string(::getpid()))).string();
+/// Runs the built executable with the data folder given; returns its exit status and combined output.
+Outcome RunCargorunIn(const std::string& dataDir, const std::string& args) {
     const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + CARGORUN_EXE + " --data-dir " +
                             dataDir + " " + args + " 2>&1";
     Outcome o{-1, {}};
@@ -30,6 +34,13 @@ Outcome RunCargorun(const std::string& args) {
     const int raw = ::pclose(pipe);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return o;
+}
+
+/// Runs the built executable with a private data folder.
+Outcome RunCargorun(const std::string& args) {
+    static const std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("cargorun-cli-" + std::to_string(::getpid()))).string();
+    return RunCargorunIn(dataDir, args);
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
@@ -138,6 +149,108 @@ TEST(CommandLine, UnknownSceneFailsClearly) {
     const Outcome o = RunCargorun("--headless --scene ../../etc/passwd --frames 1");
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.output.find("would leave"), std::string::npos) << o.output;
+}
+
+// Settings that fail, and replays beside the player's save.
+
+std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// A private folder for one test, removed at its end.
+class SettingsRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("cargorun-settings-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Dir(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Db(const std::string& dataDir) const { return dataDir + "/settings.sqlite3"; }
+
+    /// A player's save holding these values.
+    void WriteSave(const std::string& dataDir, int coins, int level) {
+        auto store = engine::SqliteStore::Open(Db(dataDir), nullptr);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt(game::ProgressStrings::CoinKey(), coins));
+        ASSERT_TRUE(store->SetInt(game::ProgressStrings::LevelKey(), level));
+    }
+    std::map<std::string, int> SaveOf(const std::string& dataDir) {
+        auto store = engine::SqliteStore::Open(Db(dataDir), nullptr);
+        return store ? store->Snapshot() : std::map<std::string, int>{};
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(SettingsRun, AReplayPlaysAgainstTheValuesItStartedFromAndLeavesThePlayersSaveAlone) {
+    const std::string recorder = Dir("recorder"), player = Dir("player");
+    WriteSave(recorder, 100, 3);
+    WriteSave(player, 7, 5);
+    const std::map<std::string, int> playerSave = SaveOf(player);
+    const std::string replay = Dir("r.json"), recorded = Dir("a.json"), replayed = Dir("b.json");
+    const Outcome first =
+        RunCargorunIn(recorder, "--headless --autoplay --frames 900 --record " + replay + " --dump " + recorded);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const Outcome second = RunCargorunIn(player, "--replay " + replay + " --dump " + replayed);
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_GE(SaveOf(recorder)[game::ProgressStrings::LevelKey()], 3) << "the recording started at its save's level";
+    EXPECT_EQ(ReadText(recorded), ReadText(replayed)) << "the same end on another save";
+    EXPECT_EQ(SaveOf(player), playerSave) << "a replay never writes the player's save";
+    EXPECT_GT(SaveOf(recorder)[game::ProgressStrings::CoinKey()], 100) << "the recording was paid for deliveries";
+
+    // A replay from before the starting values were kept plays against the defaults.
+    const std::string fresh = Dir("fresh"), old = Dir("old.json"), oldEnd = Dir("c.json"), oldReplayed = Dir("d.json");
+    ASSERT_EQ(RunCargorunIn(fresh, "--headless --autoplay --frames 300 --record " + old + " --dump " + oldEnd).status,
+              0);
+    nlohmann::json j = nlohmann::json::parse(ReadText(old));
+    ASSERT_TRUE(j.contains("stored"));
+    j.erase("stored");
+    std::ofstream(old) << j.dump();
+    ASSERT_EQ(RunCargorunIn(player, "--replay " + old + " --dump " + oldReplayed).status, 0);
+    EXPECT_EQ(ReadText(oldEnd), ReadText(oldReplayed));
+    EXPECT_EQ(SaveOf(player), playerSave);
+}
+
+TEST_F(SettingsRun, ARunWhoseSettingsStayLockedSaysTheyWereNotSavedAndFails) {
+    const std::string data = Dir("data");
+    WriteSave(data, 10, 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Db(data).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Outcome o = RunCargorunIn(data, "--headless --frames 30");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("progress is not being saved"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("progress of this run was not saved"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("locked"), std::string::npos) << o.output;
+}
+
+TEST_F(SettingsRun, ADamagedSettingsFileIsMovedAsideAndTheRunSavesIntoAFreshOne) {
+    const std::string data = Dir("data");
+    std::filesystem::create_directories(data);
+    const std::string garbage(5000, 'g');
+    std::ofstream(Db(data), std::ios::binary) << garbage;
+    const Outcome o = RunCargorunIn(data, "--headless --frames 30");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("moved aside"), std::string::npos) << o.output;
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("settings.sqlite3.damaged-"))
+            kept += ReadText(entry.path()) == garbage ? 1 : 0;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(SaveOf(data).count(game::ProgressStrings::CoinKey()), 1u) << "the new file holds this run's values";
+    const Outcome again = RunCargorunIn(data, "--headless --frames 30");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("moved aside"), std::string::npos) << again.output;
 }
 
 } // namespace

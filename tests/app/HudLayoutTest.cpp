@@ -101,13 +101,15 @@ class HudLayout : public ::testing::Test {
 protected:
     void SetUp() override { app::RegisterContentTypes(); }
 
-    /// Loads the scene on a screen of that shape with a four-digit level and a five-digit balance, and lays it out.
+    /// Loads the scene on a screen of that shape with a four-digit level and a five-digit balance, and lays it out;
+    /// a store that is not saving shows the notice that says so.
     std::unique_ptr<TestWorld> Open(const SceneHud& hud, const ScreenShape& shape,
-                                    engine::PlatformInfo::Insets insets = {}) {
+                                    engine::PlatformInfo::Insets insets = {},
+                                    engine::StoreStatus status = engine::StoreStatus::Saving) {
         engine::testing::TestWorldOptions options;
         options.screenWidth = shape.width;
         options.screenHeight = shape.height;
-        auto tw = std::make_unique<TestWorld>(options);
+        auto tw = std::make_unique<TestWorld>(options, std::make_shared<engine::MemoryStore>(status, "a test"));
         tw->world().GetPlatform().safeInsets = insets;
         tw->store().SetInt(game::ProgressStrings::LevelKey(hud.rules), 9999);
         tw->store().SetInt(game::ProgressStrings::CoinKey(), 99999);
@@ -174,15 +176,20 @@ protected:
 };
 
 TEST_F(HudLayout, OverlayElementsStayApartOnScreenAndTheirTextsFitOnEveryShape) {
-    for (const SceneHud& hud : kScenes) {
-        for (const ScreenShape& shape : kShapes) {
-            SCOPED_TRACE(std::string(hud.scene) + " at " + shape.name);
-            auto tw = Open(hud, shape);
-            std::vector<Node*> elements;
-            for (const char* path : hud.elements)
-                elements.push_back(&tw->Get(path));
-            ExpectApartAndOnScreen(*tw, elements, {});
-            ExpectTextsFit(*tw);
+    // With the notice that progress is not being saved, in either of its lines.
+    for (const engine::StoreStatus status : {engine::StoreStatus::Retrying, engine::StoreStatus::CannotSave}) {
+        for (const SceneHud& hud : kScenes) {
+            for (const ScreenShape& shape : kShapes) {
+                SCOPED_TRACE(std::string(hud.scene) + " at " + shape.name + " with notice " +
+                             std::to_string(static_cast<int>(status)));
+                auto tw = Open(hud, shape, {}, status);
+                std::vector<Node*> elements;
+                for (const char* path : hud.elements)
+                    elements.push_back(&tw->Get(path));
+                elements.push_back(&tw->Get("Canvas/Hud/SaveNotice/Box"));
+                ExpectApartAndOnScreen(*tw, elements, {});
+                ExpectTextsFit(*tw);
+            }
         }
     }
 }
@@ -193,11 +200,12 @@ TEST_F(HudLayout, ElementsKeepClearOfANotchAndRoundedCorners) {
     const engine::PlatformInfo::Insets notch{24.0f, 24.0f, 132.0f, 102.0f};
     for (const SceneHud& hud : kScenes) {
         SCOPED_TRACE(hud.scene);
-        auto tw = Open(hud, {"9:19.5", 1080, 2340}, notch);
+        auto tw = Open(hud, {"9:19.5", 1080, 2340}, notch, engine::StoreStatus::CannotSave);
         std::vector<Node*> elements;
         for (const char* path : hud.elements)
             elements.push_back(&tw->Get(path));
         elements.push_back(&tw->Get("Canvas/Main/StartHint"));
+        elements.push_back(&tw->Get("Canvas/Hud/SaveNotice/Box"));
         ExpectApartAndOnScreen(*tw, elements, notch);
         ExpectTextsFit(*tw);
         // The insets can change at run time (a rotation, a window moved): the layout follows them both ways.

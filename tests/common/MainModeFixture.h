@@ -153,6 +153,16 @@ protected:
     engine::Button& ButtonAt(const std::string& path) { return *At(path).GetComponent<engine::Button>(); }
     const std::string& TextAt(const std::string& path) { return At(path).GetComponent<engine::Text>()->text; }
     engine::TweenEngine& Tweens() { return tw.world().GetSystem<engine::TweenEngine>(); }
+    /// The part of the log line that names a refused stored value. Appended piece by piece: GCC 12 at -O3 reports a
+    /// false overlap for a literal + string.
+    static std::string RefusedValueLog(const std::string& key, const std::string& value) {
+        std::string text = "'";
+        text += key;
+        text += "' is '";
+        text += value;
+        text += "'";
+        return text;
+    }
 
     engine::testing::TempAssets assets;
     engine::testing::TestWorld tw;

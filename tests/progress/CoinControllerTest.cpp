@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 namespace game {
 namespace {
 
@@ -29,7 +32,7 @@ protected:
 };
 
 TEST_F(CoinControllerTest, ShowsAndStoresTheBalanceBeforeTheFirstFrame) {
-    for (const auto& [stored, shown] : {std::pair<int, const char*>{-1, "0"}, {1234, "1234"}, {-5, "-5"}}) {
+    for (const auto& [stored, shown] : {std::pair<int, const char*>{-1, "0"}, {1234, "1234"}, {0, "0"}}) {
         SCOPED_TRACE(shown);
         engine::testing::TestWorld fresh;
         if (stored != -1)
@@ -42,6 +45,41 @@ TEST_F(CoinControllerTest, ShowsAndStoresTheBalanceBeforeTheFirstFrame) {
         EXPECT_EQ(fresh.world().Find("Wallet/CoinText")->GetComponent<engine::Text>()->text, shown);
         EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey(), -99), stored == -1 ? 0 : stored);
     }
+}
+
+TEST_F(CoinControllerTest, ARefusedStoredBalanceShowsZeroAndStaysStoredUntilTheBalanceChanges) {
+    // No rule takes the balance below 0, so a negative one was not the game's.
+    for (const int stored : {-5, INT_MIN}) {
+        SCOPED_TRACE(stored);
+        engine::testing::TestWorld fresh;
+        fresh.store().SetInt(ProgressStrings::CoinKey(), stored);
+        fresh.Load(std::string(R"({"nodes": [)") + kCoinFly + R"(,
+            {"name": "Wallet", "components": [{"type": "CoinController", "coinTweenPanel": "FlyUI/CoinPanel"}],
+             "children": [{"name": "CoinText", "components": [{"type": "Text"}]}]}]})");
+        fresh.Step(3);
+        CoinController* wallet = CoinController::instance.GetAlive();
+        ASSERT_NE(wallet, nullptr);
+        EXPECT_EQ(wallet->coins, 0);
+        EXPECT_EQ(fresh.world().Find("Wallet/CoinText")->GetComponent<engine::Text>()->text, "0");
+        EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey()), stored) << "not overwritten by the default";
+        EXPECT_TRUE(
+            fresh.world().GetLog().Contains(RefusedValueLog(ProgressStrings::CoinKey(), std::to_string(stored))));
+        fresh.world().Find("FlyUI/CoinPanel")->GetComponent<CoinTweenPanel>()->onReceivedCoin.Invoke(2);
+        EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey()), 2) << "a real change is stored over it";
+    }
+}
+
+TEST_F(CoinControllerTest, ANegativeBalanceShowsItsSignAndTheBalanceNeverWrapsAround) {
+    tw.store().SetInt(ProgressStrings::CoinKey(), INT_MAX - 1);
+    LoadScene(
+        testing::MainModeSceneParts().WalletFields(R"(, "coinTweenPanel": "FlyUI/CoinPanel")").ExtraNodes(kCoinFly));
+    tw.Step();
+    CoinFly().onReceivedCoin.Invoke(5);
+    EXPECT_EQ(CoinController::instance->coins, INT_MAX);
+    EXPECT_EQ(StoredCoins(), INT_MAX);
+    CoinController::instance->coins = -5;
+    EXPECT_TRUE(CoinController::instance->SaveAndShowCoins());
+    EXPECT_EQ(Shown(), "-5");
 }
 
 TEST_F(CoinControllerTest, CreditsTheCoinsOfTheCoinFlyPanelAsTheyLand) {

@@ -3,11 +3,15 @@
 #include "MainModeFixture.h"
 #include "engine/render/Camera.h"
 #include "player/N_MoveCircle.h"
+#include "progress/CoinController.h"
 #include "progress/LevelController.h"
 #include "progress/N_LevelController.h"
 #include "progress/ProgressStrings.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
 
 namespace game {
 namespace {
@@ -114,6 +118,52 @@ TEST_F(LevelLoaderTest, LoadNextLevelFromFiveStoresLoadsAndShowsSix) {
     EXPECT_EQ(loader->levelRoot->Name(), "Content6");
     EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"), ProgressStrings::LevelTextPrefix(RuleSet::Second) + "6");
     EXPECT_TRUE(N_MoveCircle::instance->inputEnabled);
+}
+
+TEST_F(LevelLoaderTest, TheHighestLevelStaysThereAfterAWinAndStillLoads) {
+    WriteLevels(10);
+    tw.store().SetInt(ProgressStrings::LevelKey(), INT_MAX - 1);
+    LoadScene(testing::MainModeSceneParts().SecondLoader().LevelCount(10));
+    tw.Step();
+    N_LevelController* loader = N_LevelController::instance.GetAlive();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->levelRoot->Name(), "Content6");
+    // Two wins, each through the wallet's one-second wait as the won panel's button starts it.
+    for (const char* content : {"Content7", "Content7"}) {
+        CoinController::instance->NextLevel();
+        tw.StepSeconds(1.1f);
+        EXPECT_EQ(loader->level, INT_MAX);
+        EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), INT_MAX);
+        ASSERT_NE(loader->levelRoot.GetAlive(), nullptr);
+        EXPECT_EQ(loader->levelRoot->Name(), content);
+        EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"),
+                  ProgressStrings::LevelTextPrefix(RuleSet::Second) + std::to_string(INT_MAX));
+    }
+}
+
+TEST_F(LevelLoaderTest, AStoredLevelBelowOneIsRefusedAndLevelOnePlayedWithoutOverwritingIt) {
+    WriteLevels(3);
+    for (const RuleSet rules : {RuleSet::First, RuleSet::Second}) {
+        for (const int stored : {0, -5, INT_MIN}) {
+            SCOPED_TRACE(std::to_string(stored) + (rules == RuleSet::First ? " for the first loader" : ""));
+            tw.world().Clear();
+            tw.world().GetLog().Clear();
+            tw.store().SetInt(ProgressStrings::LevelKey(rules), stored);
+            auto parts = testing::MainModeSceneParts().LevelCount(3);
+            LoadScene(rules == RuleSet::First ? parts.FirstLoader() : parts.SecondLoader());
+            tw.Step(2);
+            LevelLoader* loader = rules == RuleSet::First
+                                      ? static_cast<LevelLoader*>(LevelController::instance.GetAlive())
+                                      : N_LevelController::instance.GetAlive();
+            ASSERT_NE(loader, nullptr);
+            EXPECT_EQ(loader->level, 1);
+            ASSERT_NE(loader->levelRoot.GetAlive(), nullptr);
+            EXPECT_EQ(loader->levelRoot->Name(), "Content1");
+            EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey(rules)), stored);
+            EXPECT_TRUE(tw.world().GetLog().Contains(
+                RefusedValueLog(ProgressStrings::LevelKey(rules), std::to_string(stored))));
+        }
+    }
 }
 
 TEST_F(LevelLoaderTest, LoadNextLevelWithoutAJoystickRaisesTheLevelButStopsBeforeSaving) {

@@ -5,9 +5,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <fstream>
+#include <optional>
 
 namespace engine {
+
+namespace {
+
+/// A JSON integer that fits an int; nothing for any other value (a real number would be cut silently).
+std::optional<int> AsInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        return u <= static_cast<std::uint64_t>(INT_MAX) ? std::optional<int>(static_cast<int>(u)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        return i >= INT_MIN && i <= INT_MAX ? std::optional<int>(static_cast<int>(i)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 void Replay::RecordFrom(World& world) {
     world.SetInputObserver([this](std::int64_t frame, const std::vector<InputEvent>& events) {
@@ -44,6 +63,9 @@ bool Replay::Save(const std::string& path, std::string* error) const {
         list.push_back({{"frame", frame}, {"events", ev}});
     }
     j["frames"] = list;
+    j["stored"] = stored;
+    if (level > 0)
+        j["level"] = level;
     std::ofstream out(path);
     if (!out) {
         if (error)
@@ -92,6 +114,25 @@ bool Replay::Load(const std::string& path, Replay& r, std::string* error) {
     }
     if (!(r.frameSeconds > 0.0f && r.frameSeconds <= 1.0f))
         return fail("frame time out of range");
+    r.stored.clear();
+    if (const auto it = j.find("stored"); it != j.end()) {
+        if (!it->is_object())
+            return fail("stored: expected an object of stored settings, found " + std::string(it->type_name()));
+        for (const auto& [key, value] : it->items()) {
+            const std::optional<int> v = AsInt(value);
+            if (!v)
+                return fail("stored/" + key + ": expected a whole number within the range of int, found " +
+                            value.dump());
+            r.stored[key] = *v;
+        }
+    }
+    r.level = 0;
+    if (const auto it = j.find("level"); it != j.end()) {
+        const std::optional<int> v = AsInt(*it);
+        if (!v || *v < 1)
+            return fail("level: expected a whole number from 1, found " + it->dump());
+        r.level = *v;
+    }
     return true;
 }
 

@@ -22,7 +22,7 @@ StoredSwitch& TheSwitch() {
 } // namespace
 
 bool Sounds::SoundEnable(World& world) {
-    return TheSwitch().Get(world.GetStore());
+    return TheSwitch().Get(world.GetStore(), world.GetLog());
 }
 
 void Sounds::SetSoundEnable(World& world, bool value) {
@@ -36,7 +36,7 @@ void Sounds::Switch(World& world) {
 }
 
 EventToken Sounds::BindEvent(World& world, std::function<void(bool)> callback) {
-    return TheSwitch().Bind(world.GetStore(), std::move(callback));
+    return TheSwitch().Bind(world.GetStore(), world.GetLog(), std::move(callback));
 }
 
 void Sounds::UnbindEvent(EventToken token) {

@@ -112,8 +112,10 @@ void Backend::Impl::SetBackgroundHandler(std::function<void()> handler) {
 void Backend::Impl::CheckpointOnBackground(World& w, void (*afterCheckpoint)()) {
     std::weak_ptr<KeyValueStore> store = w.GetStorePtr();
     SetBackgroundHandler([store, afterCheckpoint] {
-        if (auto s = store.lock())
+        if (auto s = store.lock()) {
+            s->Flush();
             s->Checkpoint();
+        }
         if (afterCheckpoint)
             afterCheckpoint();
     });

@@ -65,8 +65,9 @@ struct Backend::Impl {
     void SetBackgroundHandler(std::function<void()> handler);
     /// Runs the handler set last; safe on any thread.
     void RunBackgroundHandler();
-    /// Settings are durable after every write; the background is the natural pause for the store's housekeeping.
-    /// `afterCheckpoint` runs next, when given.
+    /// The background is the natural pause for the store's housekeeping, and may be the last moment before the
+    /// system ends the process: values held after a failed write get one more, longer try. `afterCheckpoint` runs
+    /// next, when given.
     void CheckpointOnBackground(World& w, void (*afterCheckpoint)() = nullptr);
     /// The platform's model name unless the options or $CARGORUN_DEVICE_MODEL replace it.
     std::string ChooseDeviceModel();

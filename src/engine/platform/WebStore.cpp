@@ -34,13 +34,26 @@ void WebStore::BeginBatch() {
 }
 
 bool WebStore::EndBatch() {
+    // Values held after an earlier failure may be stored by this batch end although it wrote nothing itself.
+    const bool held = batchWrote_ || inner_->UnsavedCount() > 0;
     const bool ok = inner_->EndBatch();
-    const bool wrote = batchWrote_;
     inBatch_ = false;
     batchWrote_ = false;
-    if (ok && wrote)
-        SyncToPage();
+    SyncIfStored(held);
     return ok;
+}
+
+bool WebStore::Flush() {
+    const bool held = inner_->UnsavedCount() > 0;
+    const bool ok = inner_->Flush();
+    SyncIfStored(held);
+    return ok;
+}
+
+void WebStore::SyncIfStored(bool held) {
+    // A commit stores everything held or nothing.
+    if (held && inner_->UnsavedCount() == 0)
+        SyncToPage();
 }
 
 void WebStore::Written() {

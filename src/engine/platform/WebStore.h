@@ -16,10 +16,16 @@ public:
     bool SetInt(const std::string& key, int value) override;
     bool HasKey(const std::string& key) override { return inner_->HasKey(key); }
     bool DeleteKey(const std::string& key) override;
+    StoredValue Read(const std::string& key) override { return inner_->Read(key); }
+    std::map<std::string, int> Snapshot() override { return inner_->Snapshot(); }
     void Checkpoint() override;
     void BeginBatch() override;
-    /// Commits, then copies the folder out once for the whole batch when it wrote anything.
+    /// Commits, then copies the folder out once for the whole batch when that stored anything.
     bool EndBatch() override;
+    bool Flush() override;
+    StoreStatus Status() const override { return inner_->Status(); }
+    std::string StatusReason() const override { return inner_->StatusReason(); }
+    std::size_t UnsavedCount() const override { return inner_->UnsavedCount(); }
 
     /// Starts copying the page's persistent folder out to IndexedDB (a copy already under way is followed by one
     /// more, so the last write is never left behind).
@@ -28,6 +34,8 @@ public:
 private:
     /// A write is copied out once it is committed: at once, or when its batch ends.
     void Written();
+    /// Copies out when a commit stored values that were held (`held`: whether any were before it).
+    void SyncIfStored(bool held);
 
     std::shared_ptr<KeyValueStore> inner_;
     bool inBatch_ = false;

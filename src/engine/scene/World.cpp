@@ -83,6 +83,21 @@ void World::DiscardUnawakened(Node& root) {
 
 void World::SetStore(std::shared_ptr<KeyValueStore> store) {
     store_ = store ? std::move(store) : std::make_shared<MemoryStore>();
+    reportedStoreStatus_ = StoreStatus::Saving;
+}
+
+void World::ReportStoreStatus() {
+    const StoreStatus status = store_->Status();
+    if (status == reportedStoreStatus_)
+        return;
+    // One line when saving stops and one when it comes back, however many frames fail in between; a store that
+    // cannot save at all was reported by whoever opened it.
+    if (status == StoreStatus::Retrying)
+        log_.Error("settings: progress is not being saved (" + std::to_string(store_->UnsavedCount()) +
+                   " values kept in memory and retried): " + store_->StatusReason());
+    else if (status == StoreStatus::Saving && reportedStoreStatus_ == StoreStatus::Retrying)
+        log_.Info("settings: saving again, every value kept in memory is stored");
+    reportedStoreStatus_ = status;
 }
 
 Node& World::CreateNode(std::string name, Node* parent) {
@@ -565,8 +580,8 @@ void World::Step(float frameSeconds) {
 
     // 8. Deferred destruction.
     FlushDestroyed();
-    if (!batchedStore->EndBatch())
-        log_.Error("settings: this frame's writes were not stored");
+    batchedStore->EndBatch();
+    ReportStoreStatus();
     stepping_ = false;
 }
 

@@ -139,6 +139,8 @@ public:
     int LiveComponentCount() const { return static_cast<int>(components_.size()); }
 
 private:
+    /// Logs a change of the store's status since the last report (at every frame end).
+    void ReportStoreStatus();
     friend class Node;
     friend class Component;
 
@@ -195,6 +197,7 @@ private:
     Random random_;
     PlatformInfo platform_;
     std::shared_ptr<KeyValueStore> store_;
+    StoreStatus reportedStoreStatus_ = StoreStatus::Saving;
     double realtime_ = 0.0;
 
     std::vector<std::unique_ptr<Node>> roots_;

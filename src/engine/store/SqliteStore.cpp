@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -12,8 +15,13 @@ namespace engine {
 
 namespace {
 
-// Long enough for another process to finish a write (a write takes well under a millisecond here).
-constexpr int kBusyTimeoutMs = 2000;
+// A frame waits this long at most for another process's lock: its commit takes well under a millisecond here, and
+// a longer hold is retried on a later frame rather than freezing this one.
+constexpr int kFrameWaitMs = 5;
+// Writes outside a frame (before the first one) and the flush at quit or in the background wait this long.
+constexpr int kLongWaitMs = 2000;
+// After a failed commit the next tries come 1, 2, 4, ... frames later, at most this many.
+constexpr int kMaxRetryFrames = 32;
 // Folding the log back into the file can stall a write for ~20 ms, so it happens at Checkpoint() and on close.
 // This bound only stops the log from growing without limit in a session that never pauses.
 constexpr int kAutoCheckpointPages = 4096;
@@ -21,6 +29,7 @@ constexpr int kAutoCheckpointPages = 4096;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 constexpr const char* kSelect = "SELECT value FROM settings WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, value FROM settings";
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
@@ -30,13 +39,62 @@ bool IsDamaged(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+/// The file or its folder cannot be written by this process.
+bool IsUnwritable(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+/// An absolute path as a "file:" URI, every byte that could read as URI syntax percent-encoded.
+std::string FileUri(const std::string& absolute) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : absolute) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/' ||
+                           u == '.' || u == '_' || u == '-' || u == '~';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 0xF];
+        }
+    }
+    return uri;
+}
+
+/// `file` + ".damaged-<UTC time>", with a counter when that name is taken.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    std::filesystem::path aside = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+}
+
 } // namespace
 
 struct SqliteStore::Impl {
     std::string path;
     std::string lastError;
+    SqliteStoreOptions options;
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* selectAll = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     // Taking the write lock at BEGIN makes a second process wait on the busy timeout there, instead of failing
@@ -44,22 +102,34 @@ struct SqliteStore::Impl {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
-    // A batch opens its transaction at its first write, so a frame that writes nothing never takes the lock.
+
+    // Writes not yet committed, the last one per key (empty: a removal). Reads look here first, so a value held
+    // after a failure is never read back older than it was written.
+    std::map<std::string, std::optional<int>> pending;
+    bool readOnly = false;
     bool batching = false;
-    bool inTransaction = false;
-    // A failed statement can take the whole transaction with it; the batch then reports failure at its end.
-    bool batchLost = false;
     bool checkpointDue = false;
+    StoreStatus status = StoreStatus::Saving;
+    std::string reason;
+    int retryInterval = 0;
+    int framesToRetry = 0;
 
     ~Impl() {
-        // The batch's writes were reported as stored.
-        if (inTransaction)
-            Run(commit, "cannot commit the batched writes");
-        for (sqlite3_stmt* stmt : {select, upsert, remove, begin, commit, rollback})
-            sqlite3_finalize(stmt);
+        // Whatever is still held gets one more try; the caller flushed with a wait before, when it could.
+        Commit(0);
+        Close();
+    }
+
+    void Close() {
+        for (sqlite3_stmt** stmt : {&select, &selectAll, &upsert, &remove, &begin, &commit, &rollback}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
         if (db) {
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (!readOnly)
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             sqlite3_close(db);
+            db = nullptr;
         }
     }
 
@@ -68,8 +138,6 @@ struct SqliteStore::Impl {
         // The connection's message is more precise, but only when it belongs to this failure.
         const bool own = db && sqlite3_extended_errcode(db) == code;
         lastError = path + ": " + what + ": " + (own ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-        if (IsDamaged(code))
-            lastError += " (the file is damaged; remove it to start again with default settings)";
         return false;
     }
 
@@ -78,19 +146,20 @@ struct SqliteStore::Impl {
         return rc == SQLITE_OK || Fail("cannot prepare a statement", rc);
     }
 
-    /// Runs a fixed statement once; `firstColumn` receives the text of its first result, when asked for.
-    bool Exec(const char* sql, const char* what, std::string* firstColumn = nullptr) {
+    /// Runs a fixed statement once; `firstColumn` receives the text of its first result, when asked for. `code`
+    /// receives SQLite's result.
+    bool Exec(const char* sql, const char* what, std::string* firstColumn = nullptr, int* code = nullptr) {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(stmt);
-            if (rc == SQLITE_ROW && firstColumn) {
-                const unsigned char* text = sqlite3_column_text(stmt, 0);
-                *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
-            }
+            if (rc == SQLITE_ROW && firstColumn)
+                *firstColumn = ColumnText(stmt, 0);
             while (rc == SQLITE_ROW)
                 rc = sqlite3_step(stmt);
         }
+        if (code)
+            *code = rc;
         const bool ok = rc == SQLITE_DONE || Fail(what, rc);
         sqlite3_finalize(stmt);
         return ok;
@@ -114,39 +183,181 @@ struct SqliteStore::Impl {
         return rc == SQLITE_OK || Fail("cannot bind a key", rc);
     }
 
-    /// One durable transaction around one statement that has its parameters bound; inside a batch, the batch's
-    /// transaction.
-    bool Write(sqlite3_stmt* stmt, const char* what) {
-        if (batching)
-            return WriteInBatch(stmt, what);
-        bool ok = Run(begin, "cannot start a write") && Run(stmt, what) && Run(commit, "cannot commit a write");
+    bool WriteOne(const std::string& key, const std::optional<int>& value) {
+        sqlite3_stmt* stmt = value ? upsert : remove;
+        bool ok = BindKey(stmt, key);
+        if (ok && value) {
+            const int rc = sqlite3_bind_int64(stmt, 2, *value);
+            ok = rc == SQLITE_OK || Fail("cannot bind a value", rc);
+        }
+        ok = ok && Run(stmt, value ? "cannot store a value" : "cannot delete a value");
+        sqlite3_clear_bindings(stmt);
+        return ok;
+    }
+
+    /// Commits every held write in one durable transaction, waiting up to `waitMs` for another process's lock.
+    /// On failure everything stays held and the store reports Retrying with the cause.
+    bool Commit(int waitMs) {
+        if (pending.empty())
+            return true;
+        if (readOnly || !db)
+            return false;
+        sqlite3_busy_timeout(db, waitMs);
+        bool ok = Run(begin, "cannot start a write");
+        for (auto it = pending.begin(); ok && it != pending.end(); ++it)
+            ok = WriteOne(it->first, it->second);
+        ok = ok && Run(commit, "cannot commit the writes");
         if (!ok && !sqlite3_get_autocommit(db)) {
             sqlite3_step(rollback);
             sqlite3_reset(rollback);
         }
-        sqlite3_clear_bindings(stmt);
-        return ok;
-    }
-
-    bool WriteInBatch(sqlite3_stmt* stmt, const char* what) {
-        bool ok = inTransaction || Run(begin, "cannot start a write");
         if (ok) {
-            inTransaction = true;
-            ok = Run(stmt, what);
-            if (!ok && sqlite3_get_autocommit(db)) {
-                inTransaction = false;
-                batchLost = true;
-                lastError += " (the batch's earlier writes were rolled back)";
-            }
+            pending.clear();
+            status = StoreStatus::Saving;
+            reason.clear();
+            retryInterval = 0;
+            framesToRetry = 0;
+        } else {
+            status = StoreStatus::Retrying;
+            reason = lastError;
         }
-        sqlite3_clear_bindings(stmt);
         return ok;
     }
 
-    bool Open(const std::string& given);
+    /// Reads the stored row of `key` into `out`; false when there is none or it cannot be read.
+    template <class F>
+    bool SelectRow(const std::string& key, F&& onRow) {
+        if (!select || !BindKey(select, key))
+            return false;
+        const int rc = sqlite3_step(select);
+        if (rc == SQLITE_ROW)
+            onRow(select);
+        else if (rc != SQLITE_DONE)
+            Fail("cannot read a value", rc);
+        sqlite3_reset(select);
+        sqlite3_clear_bindings(select);
+        return rc == SQLITE_ROW;
+    }
+
+    /// Opens `file` and sets it up; `code` receives the SQLite result of the step that failed.
+    bool OpenFile(const std::filesystem::path& file, bool writable, int& code);
+    bool OpenReadOnly(const std::filesystem::path& file, int& code);
+    bool MoveAside(const std::filesystem::path& file, std::string& note);
+    bool Open(const std::string& given, std::string& note);
 };
 
-bool SqliteStore::Impl::Open(const std::string& given) {
+bool SqliteStore::Impl::OpenFile(const std::filesystem::path& file, bool writable, int& code) {
+    Close();
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    code = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (code != SQLITE_OK)
+        return Fail("cannot open", code);
+    sqlite3_extended_result_codes(db, 1);
+    // SQLite opens a file it may not write read-only without a word.
+    if (writable && sqlite3_db_readonly(db, "main") == 1) {
+        code = SQLITE_READONLY;
+        lastError = path + ": cannot open for writing: the file is read-only";
+        return false;
+    }
+    sqlite3_busy_timeout(db, kLongWaitMs);
+    if (options.maxPageCount > 0) {
+        const std::string bound = "PRAGMA max_page_count = " + std::to_string(options.maxPageCount);
+        if (!Exec(bound.c_str(), "cannot bound the file size", nullptr, &code))
+            return false;
+    }
+    // The first statement reads the file header: a file that is not a database fails here.
+    if (writable) {
+        std::string mode;
+        if (!Exec("PRAGMA journal_mode = WAL", "cannot read the database", &mode, &code))
+            return false;
+        if (mode != "wal") {
+            code = SQLITE_ERROR;
+            lastError = path + ": cannot switch to the write-ahead log (journal mode stays '" + mode + "')";
+            return false;
+        }
+    }
+    std::string check;
+    if (!Exec("PRAGMA quick_check", "cannot check the database", &check, &code))
+        return false;
+    if (check != "ok") {
+        code = SQLITE_CORRUPT;
+        lastError = path + ": the database is corrupt (" + check + ")";
+        return false;
+    }
+    if (!writable) {
+        // A file that never held a value may lack the table: it then reads as empty.
+        sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+        sqlite3_prepare_v3(db, kSelectAll, -1, SQLITE_PREPARE_PERSISTENT, &selectAll, nullptr);
+        return true;
+    }
+    const std::string autoCheckpoint = "PRAGMA wal_autocheckpoint = " + std::to_string(kAutoCheckpointPages);
+    const bool ok = Exec("PRAGMA synchronous = FULL", "cannot set synchronous writes", nullptr, &code) &&
+                    Exec(autoCheckpoint.c_str(), "cannot set the checkpoint bound", nullptr, &code) &&
+                    Exec(kCreateTable, "cannot create the settings table", nullptr, &code);
+    if (!ok)
+        return false;
+    sqlite3_busy_timeout(db, kFrameWaitMs);
+    code = SQLITE_ERROR;
+    return Prepare(kSelect, &select) && Prepare(kSelectAll, &selectAll) && Prepare(kUpsert, &upsert) &&
+           Prepare(kDelete, &remove) && Prepare("BEGIN IMMEDIATE", &begin) && Prepare("COMMIT", &commit) &&
+           Prepare("ROLLBACK", &rollback);
+}
+
+bool SqliteStore::Impl::OpenReadOnly(const std::filesystem::path& file, int& code) {
+    if (OpenFile(file, false, code))
+        return true;
+    // A write-ahead-log database needs its index file even to be read; in a folder where it cannot be created, the
+    // file is read as it stands (the log of a killed writer, if any, is not seen then).
+    if (!IsUnwritable(code))
+        return false;
+    Close();
+    const std::string saved = lastError;
+    const std::string uri = FileUri(file.string()) + "?immutable=1";
+    code = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (code != SQLITE_OK) {
+        lastError = saved;
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::string check;
+    if (!Exec("PRAGMA quick_check", "cannot check the database", &check, &code))
+        return false;
+    if (check != "ok") {
+        code = SQLITE_CORRUPT;
+        lastError = path + ": the database is corrupt (" + check + ")";
+        return false;
+    }
+    sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+    sqlite3_prepare_v3(db, kSelectAll, -1, SQLITE_PREPARE_PERSISTENT, &selectAll, nullptr);
+    return true;
+}
+
+bool SqliteStore::Impl::MoveAside(const std::filesystem::path& file, std::string& note) {
+    namespace fs = std::filesystem;
+    Close();
+    const std::string damage = lastError;
+    const fs::path aside = AsideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        lastError = damage + "; it cannot be moved aside: " + ec.message();
+        return false;
+    }
+    // The log and its index belong to the damaged file; beside a new file the log would be read into it.
+    fs::path wal = file;
+    wal += "-wal";
+    fs::path shm = file;
+    shm += "-shm";
+    fs::path walAside = aside;
+    walAside += "-wal";
+    if (fs::exists(wal, ec))
+        fs::rename(wal, walAside, ec);
+    fs::remove(shm, ec);
+    note = damage + "; moved aside to " + aside.string() + ", starting again with default settings";
+    return true;
+}
+
+bool SqliteStore::Impl::Open(const std::string& given, std::string& note) {
     namespace fs = std::filesystem;
     path = given;
     if (given.empty()) {
@@ -173,46 +384,52 @@ bool SqliteStore::Impl::Open(const std::string& given) {
         return false;
     }
 
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK)
-        return Fail("cannot open", rc);
-    sqlite3_extended_result_codes(db, 1);
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        lastError = given + ": cannot open for writing: the file is read-only";
+    int code = SQLITE_OK;
+    bool opened = !options.readOnly && OpenFile(file, true, code);
+    if (!opened && !options.readOnly && IsDamaged(code)) {
+        std::string moved;
+        if (!MoveAside(file, moved))
+            return false;
+        opened = OpenFile(file, true, code);
+        if (opened)
+            note = moved;
+    }
+    if (opened)
+        return true;
+    if (!options.readOnly && !IsUnwritable(code))
+        return false;
+    const std::string why = options.readOnly ? path + ": opened read-only" : lastError;
+    if (!fs::exists(file, ec)) {
+        if (options.readOnly)
+            lastError = given + ": cannot open read-only: there is no such file";
         return false;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-    // The first statement reads the file header: a file that is not a database fails here.
-    std::string mode;
-    if (!Exec("PRAGMA journal_mode = WAL", "cannot read the database", &mode))
-        return false;
-    if (mode != "wal") {
-        lastError = given + ": cannot switch to the write-ahead log (journal mode stays '" + mode + "')";
+    if (!OpenReadOnly(file, code)) {
+        if (IsDamaged(code))
+            lastError += " (the file is damaged and cannot be moved aside)";
         return false;
     }
-    std::string check;
-    if (!Exec("PRAGMA quick_check", "cannot check the database", &check))
-        return false;
-    if (check != "ok") {
-        lastError = given + ": the database is corrupt (" + check + "); remove it to start again with default settings";
-        return false;
-    }
-    const std::string autoCheckpoint = "PRAGMA wal_autocheckpoint = " + std::to_string(kAutoCheckpointPages);
-    return Exec("PRAGMA synchronous = FULL", "cannot set synchronous writes") &&
-           Exec(autoCheckpoint.c_str(), "cannot set the checkpoint bound") &&
-           Exec(kCreateTable, "cannot create the settings table") && Prepare(kSelect, &select) &&
-           Prepare(kUpsert, &upsert) && Prepare(kDelete, &remove) && Prepare("BEGIN IMMEDIATE", &begin) &&
-           Prepare("COMMIT", &commit) && Prepare("ROLLBACK", &rollback);
+    readOnly = true;
+    status = StoreStatus::CannotSave;
+    reason = why;
+    note = why + "; its values are read, progress of this run cannot be saved";
+    return true;
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error, std::string* note,
+                                               SqliteStoreOptions options) {
     auto impl = std::make_unique<Impl>();
-    if (!impl->Open(path)) {
+    impl->options = options;
+    std::string opening;
+    const bool ok = impl->Open(path, opening);
+    if (note)
+        *note = opening;
+    if (!ok) {
         if (error)
             *error = impl->lastError;
         return nullptr;
     }
+    impl->lastError.clear();
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
 
@@ -222,60 +439,98 @@ SqliteStore::~SqliteStore() = default;
 
 int SqliteStore::GetInt(const std::string& key, int fallback) {
     Impl& s = *impl_;
-    if (!s.BindKey(s.select, key))
-        return fallback;
+    if (const auto it = s.pending.find(key); it != s.pending.end())
+        return it->second.value_or(fallback);
     int result = fallback;
-    const int rc = sqlite3_step(s.select);
-    if (rc == SQLITE_ROW) {
-        const std::int64_t value = sqlite3_column_int64(s.select, 0);
-        // Only this class writes the file, but a value from elsewhere must not wrap around.
-        if (sqlite3_column_type(s.select, 0) == SQLITE_INTEGER && value >= INT_MIN && value <= INT_MAX)
+    s.SelectRow(key, [&](sqlite3_stmt* row) {
+        const std::int64_t value = sqlite3_column_int64(row, 0);
+        // A value from elsewhere (text, a real number, beyond int) must not wrap around.
+        if (sqlite3_column_type(row, 0) == SQLITE_INTEGER && value >= INT_MIN && value <= INT_MAX)
             result = static_cast<int>(value);
-        else
-            s.lastError = s.path + ": a stored value is not an int";
-    } else if (rc != SQLITE_DONE) {
-        s.Fail("cannot read a value", rc);
-    }
-    sqlite3_reset(s.select);
-    sqlite3_clear_bindings(s.select);
+    });
     return result;
+}
+
+StoredValue SqliteStore::Read(const std::string& key) {
+    Impl& s = *impl_;
+    StoredValue v;
+    if (const auto it = s.pending.find(key); it != s.pending.end()) {
+        if (it->second) {
+            v.kind = StoredValue::Kind::Integer;
+            v.integer = *it->second;
+            v.text = std::to_string(v.integer);
+        }
+        return v;
+    }
+    s.SelectRow(key, [&](sqlite3_stmt* row) {
+        const int type = sqlite3_column_type(row, 0);
+        if (type == SQLITE_INTEGER) {
+            v.kind = StoredValue::Kind::Integer;
+            v.integer = sqlite3_column_int64(row, 0);
+            v.text = std::to_string(v.integer);
+        } else {
+            v.kind = StoredValue::Kind::Other;
+            v.text = type == SQLITE_BLOB ? "a blob of " + std::to_string(sqlite3_column_bytes(row, 0)) + " bytes"
+                                         : ColumnText(row, 0);
+        }
+    });
+    return v;
+}
+
+std::map<std::string, int> SqliteStore::Snapshot() {
+    Impl& s = *impl_;
+    std::map<std::string, int> values;
+    if (s.selectAll) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s.selectAll)) == SQLITE_ROW) {
+            const std::int64_t value = sqlite3_column_int64(s.selectAll, 1);
+            if (sqlite3_column_type(s.selectAll, 1) == SQLITE_INTEGER && value >= INT_MIN && value <= INT_MAX)
+                values[ColumnText(s.selectAll, 0)] = static_cast<int>(value);
+        }
+        if (rc != SQLITE_DONE)
+            s.Fail("cannot read the values", rc);
+        sqlite3_reset(s.selectAll);
+    }
+    for (const auto& [key, value] : s.pending) {
+        if (value)
+            values[key] = *value;
+        else
+            values.erase(key);
+    }
+    return values;
 }
 
 bool SqliteStore::SetInt(const std::string& key, int value) {
     Impl& s = *impl_;
-    if (!s.BindKey(s.upsert, key))
-        return false;
-    const int rc = sqlite3_bind_int64(s.upsert, 2, value);
-    if (rc != SQLITE_OK) {
-        sqlite3_clear_bindings(s.upsert);
-        return s.Fail("cannot bind a value", rc);
-    }
-    return s.Write(s.upsert, "cannot store a value");
+    s.pending[key] = value;
+    if (s.batching)
+        return !s.readOnly;
+    return s.Commit(kLongWaitMs);
 }
 
 bool SqliteStore::HasKey(const std::string& key) {
     Impl& s = *impl_;
-    if (!s.BindKey(s.select, key))
-        return false;
-    const int rc = sqlite3_step(s.select);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        s.Fail("cannot read a value", rc);
-    sqlite3_reset(s.select);
-    sqlite3_clear_bindings(s.select);
-    return rc == SQLITE_ROW;
+    if (const auto it = s.pending.find(key); it != s.pending.end())
+        return it->second.has_value();
+    return s.SelectRow(key, [](sqlite3_stmt*) {});
 }
 
 bool SqliteStore::DeleteKey(const std::string& key) {
     Impl& s = *impl_;
-    if (!s.BindKey(s.remove, key))
+    if (!HasKey(key))
         return false;
-    return s.Write(s.remove, "cannot delete a value") && sqlite3_changes(s.db) > 0;
+    s.pending[key] = std::nullopt;
+    if (s.batching)
+        return !s.readOnly;
+    return s.Commit(kLongWaitMs);
 }
 
 void SqliteStore::Checkpoint() {
     Impl& s = *impl_;
-    // The open transaction holds the log; folding it now would fail.
-    if (s.inTransaction) {
+    if (s.readOnly)
+        return;
+    // The batch's writes are not in the log yet; fold them in too.
+    if (s.batching) {
         s.checkpointDue = true;
         return;
     }
@@ -291,24 +546,46 @@ void SqliteStore::BeginBatch() {
 
 bool SqliteStore::EndBatch() {
     Impl& s = *impl_;
-    bool ok = !s.batchLost;
-    if (s.inTransaction) {
-        s.inTransaction = false;
-        if (!s.Run(s.commit, "cannot commit the batched writes")) {
-            ok = false;
-            if (!sqlite3_get_autocommit(s.db)) {
-                sqlite3_step(s.rollback);
-                sqlite3_reset(s.rollback);
+    if (!s.batching)
+        return s.pending.empty();
+    s.batching = false;
+    bool ok = s.pending.empty();
+    if (!ok && !s.readOnly) {
+        // While retrying, the tries are spaced out so that a full disk or a held lock costs a frame almost nothing.
+        if (s.framesToRetry > 0)
+            --s.framesToRetry;
+        if (s.framesToRetry == 0) {
+            ok = s.Commit(kFrameWaitMs);
+            if (!ok) {
+                s.retryInterval = std::clamp(s.retryInterval * 2, 1, kMaxRetryFrames);
+                s.framesToRetry = s.retryInterval;
             }
         }
     }
-    s.batching = false;
-    s.batchLost = false;
     if (s.checkpointDue) {
         s.checkpointDue = false;
         Checkpoint();
     }
     return ok;
+}
+
+bool SqliteStore::Flush() {
+    Impl& s = *impl_;
+    if (s.batching)
+        return false;
+    return s.Commit(kLongWaitMs);
+}
+
+StoreStatus SqliteStore::Status() const {
+    return impl_->status;
+}
+
+std::string SqliteStore::StatusReason() const {
+    return impl_->reason;
+}
+
+std::size_t SqliteStore::UnsavedCount() const {
+    return impl_->pending.size();
 }
 
 const std::string& SqliteStore::Path() const {

@@ -1,10 +1,18 @@
 #include "engine/store/StoredSwitch.h"
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
-bool StoredSwitch::Get(KeyValueStore& store) {
+bool StoredSwitch::Get(KeyValueStore& store, Log& log) {
     if (!read_) {
-        value_ = store.GetInt(key_, 1) == 1;
+        const StoredValue stored = store.Read(key_);
+        const bool written = stored.kind == StoredValue::Kind::Integer && (stored.integer == 0 || stored.integer == 1);
+        value_ = stored.kind == StoredValue::Kind::Absent || (written && stored.integer == 1);
+        const std::string line = "settings: the stored value of '" + key_ + "' is '" + stored.text +
+                                 "', neither 1 (on) nor 0 (off); it reads as off and stays until the switch is used";
+        if (stored.kind != StoredValue::Kind::Absent && !written && !log.Contains(line))
+            log.Warning(line);
         read_ = true;
     }
     return value_;
@@ -18,12 +26,12 @@ void StoredSwitch::Set(KeyValueStore& store, bool value) {
     onSwitch_.Invoke(value);
 }
 
-EventToken StoredSwitch::Bind(KeyValueStore& store, std::function<void(bool)> callback) {
+EventToken StoredSwitch::Bind(KeyValueStore& store, Log& log, std::function<void(bool)> callback) {
     const bool callNow = static_cast<bool>(callback);
     std::function<void(bool)> first = callback;
     const EventToken token = onSwitch_.Add(std::move(callback));
     if (callNow)
-        first(Get(store));
+        first(Get(store, log));
     return token;
 }
 

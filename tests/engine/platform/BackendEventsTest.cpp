@@ -16,15 +16,21 @@ using platform::Backend;
 using platform::BackendKind;
 using platform::BackendOptions;
 
-/// Counts the checkpoints the backend asks for when the application goes to the background.
+/// Counts the flushes and checkpoints the backend asks for when the application goes to the background.
 class CheckpointCounter final : public KeyValueStore {
 public:
     int GetInt(const std::string&, int fallback) override { return fallback; }
     bool SetInt(const std::string&, int) override { return true; }
     bool HasKey(const std::string&) override { return false; }
     bool DeleteKey(const std::string&) override { return false; }
+    std::map<std::string, int> Snapshot() override { return {}; }
     void Checkpoint() override { ++checkpoints; }
+    bool Flush() override {
+        ++flushes;
+        return true;
+    }
     int checkpoints = 0;
+    int flushes = 0;
 };
 
 /// The event pump on the offscreen driver, fed with the events SDL would post: the window is 300 × 500 points.
@@ -194,6 +200,7 @@ TEST_F(BackendEvents, BackgroundStopsDrawingAndCheckpointsSettingsUntilForegroun
     Push(App(SDL_APP_WILLENTERBACKGROUND));
     EXPECT_TRUE(backend->InBackground());
     EXPECT_EQ(store->checkpoints, 1);
+    EXPECT_EQ(store->flushes, 1) << "values held after a failed write get one more try before the system may end us";
     auto& render = tw.world().GetSystem<RenderSystem>();
     EXPECT_FALSE(render.RequestScreenshot((std::filesystem::path(::testing::TempDir()) / "bg.png").string()));
     tw.Step(3);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -286,46 +288,124 @@ TEST_F(SqliteStoreTest, WriterWaitsForAnotherProcessToFinishItsWrite) {
     EXPECT_EQ(store->GetInt("child"), kWrites);
 }
 
-TEST_F(SqliteStoreTest, WriteBlockedTooLongFailsAndReadsStillWork) {
-    auto store = OpenOrFail(DbPath());
-    ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(store->SetInt("coins", 5));
-
-    // Another process that keeps its write transaction open past the busy timeout.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-    EXPECT_FALSE(store->SetInt("coins", 6));
-    EXPECT_NE(store->LastError().find(DbPath()), std::string::npos) << store->LastError();
-    EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
-    EXPECT_EQ(store->GetInt("coins", -1), 5) << "reading never waits for a writer";
-
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    EXPECT_TRUE(store->SetInt("coins", 6)) << "the store recovers once the lock is released";
-    EXPECT_EQ(store->GetInt("coins"), 6);
-}
-
-TEST_F(SqliteStoreTest, RefusesPathsItCannotOpen) {
-    WriteFile(folder_ / "plain-file", "x");
-    fs::create_directories(folder_ / "a-folder");
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {(folder_ / "plain-file" / "settings.sqlite3").string(), "cannot create the folder"},
-        {(folder_ / "a-folder").string(), "is a folder"},
-        {"", "no file name"},
-    };
-    for (const auto& [path, reason] : cases) {
-        SCOPED_TRACE(path);
-        std::string error;
-        EXPECT_EQ(SqliteStore::Open(path, &error), nullptr);
-        EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_NE(error.find(reason), std::string::npos) << error;
+/// Another process that holds the write lock until it is let go (an open write transaction on its own connection).
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    EXPECT_EQ(SqliteStore::Open("", nullptr), nullptr) << "the message is optional";
+    ~HeldLock() { Release(); }
+    void Release() {
+        if (!db_)
+            return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+/// Runs one statement on a connection of its own, as another program editing the file would.
+void ExecElsewhere(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
 }
 
-TEST_F(SqliteStoreTest, RefusesDamagedFileAndLeavesItAlone) {
+TEST_F(SqliteStoreTest, WriteBlockedByAnotherProcessIsHeldAndStoredOnceTheLockIsGone) {
+    auto store = OpenOrFail(DbPath());
+    auto other = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(store->SetInt("coins", 5));
+    ASSERT_TRUE(store->SetInt("gone", 1));
+
+    HeldLock lock(DbPath());
+    EXPECT_FALSE(store->SetInt("coins", 6)) << "not durable while the lock is held";
+    store->BeginBatch();
+    EXPECT_TRUE(store->DeleteKey("gone"));
+    EXPECT_FALSE(store->EndBatch());
+    EXPECT_EQ(store->GetInt("coins", -1), 6) << "reads see the held value";
+    EXPECT_FALSE(store->HasKey("gone")) << "and the held removal";
+    EXPECT_EQ(store->Snapshot(), (std::map<std::string, int>{{"coins", 6}}));
+    EXPECT_EQ(other->GetInt("coins", -1), 5) << "nothing of it reached the file";
+    EXPECT_EQ(store->Status(), StoreStatus::Retrying);
+    EXPECT_EQ(store->UnsavedCount(), 2u);
+    EXPECT_NE(store->StatusReason().find(DbPath()), std::string::npos) << store->StatusReason();
+    EXPECT_NE(store->StatusReason().find("locked"), std::string::npos) << store->StatusReason();
+    EXPECT_FALSE(store->Flush()) << "the flush waits a bounded time, then gives up";
+
+    lock.Release();
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->Status(), StoreStatus::Saving);
+    EXPECT_EQ(store->StatusReason(), "");
+    EXPECT_EQ(store->UnsavedCount(), 0u);
+    EXPECT_EQ(other->GetInt("coins", -1), 6);
+    EXPECT_FALSE(other->HasKey("gone"));
+}
+
+TEST_F(SqliteStoreTest, FramesUnderAHeldLockKeepTheirWritesLogOnceAndStoreThemOnceItIsGone) {
+    std::shared_ptr<SqliteStore> store = OpenOrFail(DbPath());
+    auto other = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(other, nullptr);
+    World world(WorldOptions{.store = store});
+    auto& writer = world.CreateNode("wallet").AddComponent<CoinWriter>();
+
+    auto lock = std::make_unique<HeldLock>(DbPath());
+    for (int frame = 1; frame <= 40; ++frame) {
+        world.Step(1.0f / 60.0f);
+        ASSERT_EQ(writer.seenInFrame, 10 * frame) << "every frame reads the coins it held before";
+    }
+    EXPECT_EQ(other->GetInt("coins", -1), -1);
+    EXPECT_EQ(store->Status(), StoreStatus::Retrying);
+    int lines = 0;
+    for (const auto& entry : world.GetLog().Entries())
+        lines += entry.text.find("settings") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1) << "the failure is logged once, with its cause";
+    EXPECT_TRUE(world.GetLog().Contains("locked"));
+
+    lock.reset();
+    // Tries are spaced out while the lock is held, never by more than half a second of frames.
+    for (int frame = 0; frame < 40 && store->Status() != StoreStatus::Saving; ++frame)
+        world.Step(1.0f / 60.0f);
+    EXPECT_EQ(store->Status(), StoreStatus::Saving);
+    EXPECT_EQ(other->GetInt("coins", -1), writer.seenInFrame);
+    EXPECT_TRUE(world.GetLog().Contains("saving again"));
+}
+
+TEST_F(SqliteStoreTest, FullDiskKeepsTheWritesAndStoresThemOnceThereIsRoom) {
+    std::string error;
+    auto store = SqliteStore::Open(DbPath(), &error, nullptr, SqliteStoreOptions{.maxPageCount = 4});
+    ASSERT_NE(store, nullptr) << error;
+    int stored = 0;
+    while (stored < 10000 && store->SetInt("filler-" + std::to_string(stored), stored))
+        ++stored;
+    ASSERT_LT(stored, 10000) << "four pages never filled up";
+    const std::string refused = "filler-" + std::to_string(stored);
+    EXPECT_EQ(store->GetInt(refused, -1), stored);
+    EXPECT_EQ(store->Status(), StoreStatus::Retrying);
+    EXPECT_NE(store->StatusReason().find("full"), std::string::npos) << store->StatusReason();
+    EXPECT_FALSE(store->SetInt("coins", 77));
+    EXPECT_FALSE(store->Flush());
+
+    // Another program frees room; the held values go in with the next try.
+    ExecElsewhere(DbPath(), "DELETE FROM settings WHERE key LIKE 'filler-%' AND value < " + std::to_string(stored / 2));
+    EXPECT_TRUE(store->Flush()) << store->LastError();
+    store.reset();
+    auto reopened = OpenOrFail(DbPath());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt(refused, -1), stored);
+    EXPECT_EQ(reopened->GetInt("coins", -1), 77);
+}
+
+TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     // A real store with enough keys to span several pages, then damaged in different ways.
     {
         auto store = OpenOrFail(DbPath());
@@ -349,13 +429,143 @@ TEST_F(SqliteStoreTest, RefusesDamagedFileAndLeavesItAlone) {
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            fs::remove(entry.path());
         WriteFile(DbPath(), bytes);
-        std::string error;
-        EXPECT_EQ(SqliteStore::Open(DbPath(), &error), nullptr);
-        EXPECT_NE(error.find(DbPath()), std::string::npos) << error;
-        EXPECT_NE(error.find("remove it"), std::string::npos) << error;
-        EXPECT_EQ(ReadFile(DbPath()), bytes) << "a refused file is never rewritten";
+        std::string error, note;
+        {
+            auto store = SqliteStore::Open(DbPath(), &error, &note);
+            ASSERT_NE(store, nullptr) << error;
+            EXPECT_EQ(store->Status(), StoreStatus::Saving);
+            EXPECT_EQ(store->GetInt("key-with-some-length-7", -1), -1) << "a fresh store with defaults";
+            EXPECT_TRUE(store->SetInt("level", 3));
+        }
+        EXPECT_NE(note.find(DbPath()), std::string::npos) << note;
+        EXPECT_NE(note.find("moved aside"), std::string::npos) << note;
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename().string().starts_with("settings.sqlite3.damaged-"))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), bytes) << "a damaged file is kept as it was";
+        EXPECT_NE(note.find(aside[0].string()), std::string::npos) << note;
+        auto reopened = OpenOrFail(DbPath());
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->GetInt("level"), 3);
     }
+}
+
+TEST_F(SqliteStoreTest, ReadOnlyStoreReadsItsValuesAndHoldsWritesInMemory) {
+    {
+        auto store = OpenOrFail(DbPath());
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("coins", 1234));
+        ASSERT_TRUE(store->SetInt("level", 26));
+    }
+    const std::string before = ReadFile(DbPath());
+    std::string error, note;
+    auto store = SqliteStore::Open(DbPath(), &error, &note, SqliteStoreOptions{.readOnly = true});
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->Status(), StoreStatus::CannotSave);
+    EXPECT_NE(note.find("cannot be saved"), std::string::npos) << note;
+    EXPECT_EQ(store->GetInt("coins"), 1234);
+    EXPECT_FALSE(store->SetInt("coins", 1235));
+    EXPECT_EQ(store->GetInt("coins"), 1235);
+    store->BeginBatch();
+    EXPECT_FALSE(store->SetInt("level", 27));
+    EXPECT_FALSE(store->EndBatch());
+    EXPECT_EQ(store->GetInt("level"), 27);
+    EXPECT_EQ(store->UnsavedCount(), 2u);
+    EXPECT_FALSE(store->Flush());
+    store->Checkpoint();
+    store.reset();
+    EXPECT_EQ(ReadFile(DbPath()), before);
+}
+
+/// The checks of a store opened by a process that may not write the file or its folder; 0 when all held, else the
+/// number of the first that failed.
+[[noreturn]] void CheckUnwritableStore(const std::string& path, bool fileExists) {
+    std::string error, note;
+    auto store = SqliteStore::Open(path, &error, &note);
+    if (!fileExists)
+        _exit(store == nullptr && error.find(path) != std::string::npos ? 0 : 10);
+    if (!store)
+        _exit(11);
+    if (store->Status() != StoreStatus::CannotSave || note.find("cannot be saved") == std::string::npos)
+        _exit(12);
+    if (store->GetInt("coins") != 1234 || store->GetInt("level") != 26)
+        _exit(13);
+    if (store->SetInt("coins", 1235) || store->GetInt("coins") != 1235 || store->Flush())
+        _exit(14);
+    store.reset();
+    _exit(0);
+}
+
+TEST_F(SqliteStoreTest, FileOrFolderThatCannotBeWrittenOpensReadOnly) {
+    // As root the permission bits bind nobody, so the opening process gives up root first (to "nobody").
+    {
+        auto store = OpenOrFail(DbPath());
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("coins", 1234));
+        ASSERT_TRUE(store->SetInt("level", 26));
+    }
+    const fs::path missing = folder_ / "empty" / "settings.sqlite3";
+    fs::create_directories(missing.parent_path());
+    const std::string before = ReadFile(DbPath());
+    for (const fs::path& folder : {folder_, missing.parent_path()})
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "a read-only file in a read-only folder" : "no file in a read-only folder");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(9);
+            CheckUnwritableStore(exists ? DbPath() : missing.string(), exists);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "9: cannot give up root; 10..14: the checks of CheckUnwritableStore";
+    }
+    for (const fs::path& folder : {folder_, missing.parent_path()})
+        fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(DbPath()), before);
+    EXPECT_FALSE(fs::exists(DbPath() + "-wal"));
+}
+
+TEST_F(SqliteStoreTest, ValuesWrittenByOtherProgramsReadAsStored) {
+    ASSERT_NE(OpenOrFail(DbPath()), nullptr);
+    ExecElsewhere(DbPath(), "INSERT INTO settings VALUES ('text', 'abc'), ('big', 3000000000), ('real', 12.5), "
+                            "('negative', -5), ('blob', x'0102')");
+    auto store = OpenOrFail(DbPath());
+    ASSERT_NE(store, nullptr);
+    struct Case {
+        const char* key;
+        StoredValue::Kind kind;
+        std::int64_t integer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"text", StoredValue::Kind::Other, 0, "abc"},
+        {"big", StoredValue::Kind::Integer, 3000000000, "3000000000"},
+        {"real", StoredValue::Kind::Other, 0, "12.5"},
+        {"negative", StoredValue::Kind::Integer, -5, "-5"},
+        {"blob", StoredValue::Kind::Other, 0, "a blob of 2 bytes"},
+        {"absent", StoredValue::Kind::Absent, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const StoredValue v = store->Read(c.key);
+        EXPECT_EQ(v.kind, c.kind);
+        EXPECT_EQ(v.integer, c.integer);
+        EXPECT_EQ(v.text, c.text);
+    }
+    EXPECT_EQ(store->GetInt("big", 7), 7) << "beyond int: never wrapped around";
+    EXPECT_EQ(store->GetInt("real", 7), 7);
+    EXPECT_EQ(store->Snapshot(), (std::map<std::string, int>{{"negative", -5}}));
 }
 
 /// Writes "counter" = stored + 1, + 2, ... and reports each value through `fd` once SetInt has returned.
