@@ -4,10 +4,13 @@
 // (`allocations`, per frame, the driver's own included) and the main thread's CPU time per frame
 // (`main_cpu_ms`, the driver's work on the main thread included, its worker threads not).
 // QueueBuild/N: describing one camera's frame of N cubes, half of them blended, without GL.
+// SteadyFrameShadows/N and QueueBuildShadows/N: the same with a ground shadow under every cube (one draw for all of
+// them), to be read against SteadyFrame/N and QueueBuild/N of the same run.
 #include "engine/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -40,8 +43,8 @@ std::unique_ptr<Backend> OffscreenBackend(std::string* error) {
     return Backend::Create(options, error);
 }
 
-/// A camera over a 50-wide field of `count` lit cubes, all in view, with a light.
-void CubeField(engine::World& world, int count, bool ownMaterials) {
+/// A camera over a 50-wide field of `count` lit cubes, all in view, with a light; with `shadows`, each cube casts one.
+void CubeField(engine::World& world, int count, bool ownMaterials, bool shadows = false) {
     engine::Node& cam = world.CreateNode("Camera");
     cam.SetPosition({0.0f, 40.0f, -55.0f});
     cam.LookAt({0.0f, 0.0f, 5.0f});
@@ -65,6 +68,8 @@ void CubeField(engine::World& world, int count, bool ownMaterials) {
         r.sharedMaterials = {palette[static_cast<size_t>(i) % palette.size()]};
         if (ownMaterials)
             r.GetMaterial().color.g = static_cast<float>(i % 10) * 0.1f;
+        if (shadows)
+            n.AddComponent<engine::BlobShadow>().size = {1.5f, 1.5f};
     }
 }
 
@@ -120,7 +125,7 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void SteadyFrame(benchmark::State& state) {
+void MeasureSteadyFrame(benchmark::State& state, bool shadows) {
     std::string error;
     auto backend = OffscreenBackend(&error);
     if (!backend) {
@@ -130,7 +135,7 @@ void SteadyFrame(benchmark::State& state) {
     engine::RegisterEngineTypes();
     engine::World world;
     backend->Attach(world);
-    CubeField(world, static_cast<int>(state.range(0)), false);
+    CubeField(world, static_cast<int>(state.range(0)), false, shadows);
     const engine::LoadResult loaded = engine::SceneLoader::LoadText(world, CanvasScene(), "canvas");
     if (!loaded.ok) {
         state.SkipWithError(loaded.error.ToString().c_str());
@@ -154,12 +159,25 @@ void SteadyFrame(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(allocated) / frames;
     state.counters["main_cpu_ms"] = cpu * 1000.0 / frames;
 }
+void SteadyFrame(benchmark::State& state) {
+    MeasureSteadyFrame(state, false);
+}
+void SteadyFrameShadows(benchmark::State& state) {
+    MeasureSteadyFrame(state, true);
+}
 BENCHMARK(SteadyFrame)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SteadyFrameShadows)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Describing a camera's frame of N cubes (half of them blended) without GL: the engine's side of a rendered frame.
-void QueueBuild(benchmark::State& state) {
+/// One measured description, in a function of its own so that callgrind can count the loop's builds alone
+/// (--toggle-collect='*MeasuredBuild*'), without the first one, which sorts each type's list into scene order.
+[[gnu::noinline]] void MeasuredBuild(engine::RenderQueue& queue, engine::World& world, const engine::Camera& camera) {
+    queue.Build(world, camera);
+}
+
+void MeasureQueueBuild(benchmark::State& state, bool shadows) {
     engine::World world;
-    CubeField(world, static_cast<int>(state.range(0)), false);
+    CubeField(world, static_cast<int>(state.range(0)), false, shadows);
     int i = 0;
     for (engine::MeshRenderer* r : world.FindComponents<engine::MeshRenderer>())
         if (i++ % 2 == 0)
@@ -171,14 +189,21 @@ void QueueBuild(benchmark::State& state) {
     std::int64_t allocated = 0;
     for (auto _ : state) {
         const std::int64_t before = allocations;
-        queue.Build(world, camera);
+        MeasuredBuild(queue, world, camera);
         allocated += allocations - before;
         benchmark::DoNotOptimize(queue.Blended().data());
     }
     state.counters["allocations"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+void QueueBuild(benchmark::State& state) {
+    MeasureQueueBuild(state, false);
+}
+void QueueBuildShadows(benchmark::State& state) {
+    MeasureQueueBuild(state, true);
+}
 BENCHMARK(QueueBuild)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QueueBuildShadows)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // Real time: a software renderer draws on its own threads.
 BENCHMARK(BM_LitCubes2000SharedMaterials)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

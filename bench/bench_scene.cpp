@@ -1,6 +1,6 @@
 // The shipped main scene played headless, frame by frame, with the heap allocations of each frame: played by the
 // autoplay (frames 300 to 900, level changes and pick-ups included) and in a steady stretch; and loading scenes of
-// 500 to 8,000 objects, whose time per object should not grow with the count.
+// 500 to 8,000 objects, whose time per object should not grow with the count; and refusing large files, likewise.
 
 #include "Autoplay.h"
 #include "ContentTypes.h"
@@ -109,6 +109,39 @@ void LoadObjects(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(LoadObjects)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+/// `count` top-level nodes, each with a button whose target is the last of them, then what makes the file refused:
+/// a node without a name, or a reference that leads nowhere. Both are refused only after every node was built.
+std::string RefusedScene(int count, bool brokenReference) {
+    std::string text = R"({"nodes": [)";
+    for (int i = 0; i < count; ++i)
+        text += R"({"name": "N)" + std::to_string(i) +
+                R"(", "components": [{"type": "Image"}, {"type": "Button", "targetGraphic": "N)" +
+                std::to_string(count - 1) + R"("}]},)";
+    return text +
+           (brokenReference ? R"({"name": "Last", "components": [{"type": "Button", "targetGraphic": "None"}]})"
+                            : R"({"tag": "unnamed"})") +
+           "]}";
+}
+
+// A large refused file costs time in proportion to its size: time per node stays flat from 1,000 to 16,000 nodes.
+void RefuseLargeFile(benchmark::State& state) {
+    app::RegisterContentTypes();
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = RefusedScene(count, state.range(1) != 0);
+    for (auto _ : state) {
+        engine::World world;
+        const auto loaded = engine::SceneLoader::LoadText(world, text, "refused.json");
+        if (loaded.ok)
+            throw std::runtime_error("the file should be refused");
+        benchmark::DoNotOptimize(loaded.error);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(RefuseLargeFile)
+    ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
+    ->ArgNames({"nodes", "atReference"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,8 @@ packages=(
     # The browser build (scripts/build-web.sh) and its tests: emscripten, the tools that unpack Debian's sources
     # of Bullet and SQLite and generate SQLite's single-file source, and Chromium for Playwright.
     emscripten dpkg-dev tcl xz-utils chromium
+    # libFuzzer and its clang, for the fuzz targets (scripts/fuzz.sh).
+    clang libclang-rt-14-dev
 )
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()

@@ -93,11 +93,30 @@ def trigger_box(size, center=(0, 0, 0)):
     return {"type": "BoxCollider", "isTrigger": True, "size": r3(size), "center": r3(center)}
 
 
+def blob_shadow(size, center=None, opacity=None):
+    """A soft contact shadow on the ground: `size` is (width, length) in the node's own units. Its dark middle
+    reaches halfway to its rim, so a shadow about twice as wide as a box shows dark right at the box's foot."""
+    component = {"type": "BlobShadow", "size": r3(size)}
+    if center and any(center):
+        component["center"] = r3(center)
+    if opacity is not None:
+        component["opacity"] = opacity
+    return component
+
+
+def with_shadow(node, size, center=None, opacity=None):
+    node.setdefault("components", []).append(blob_shadow(size, center, opacity))
+    if "children" in node:
+        node["children"] = node.pop("children")
+    return node
+
+
 # Prop templates. Items of the main game are tagged N_Cargo, the classic mode's Cargo; their names choose how they
 # are carried (Collector rules): "polySurface" keeps a main-game item at its size, any other name halves it.
 
 def item(name, tag, size, parts):
-    return {"name": name, "tag": tag, "components": [{"type": "BoxCollider", "size": r3(size)}], "children": parts}
+    return {"name": name, "tag": tag, "components": [{"type": "BoxCollider", "size": r3(size)},
+                                                     blob_shadow((size[0] * 2, size[2] * 2))], "children": parts}
 
 
 MAIN_ITEMS = {
@@ -146,11 +165,13 @@ MAIN_ITEMS = {
 OBSTACLE = "Obstacle"
 
 
-def blocking(node, size, center):
-    """Makes a scenery node an obstacle: a box (in the node's space) that keeps the truck out."""
+def blocking(node, size, center, shadow=None):
+    """Makes a scenery node an obstacle: a box (in the node's space) that keeps the truck out, with a shadow a
+    little wider than the box (or `shadow`, width and length) at its foot. Shadows are sized in the same space."""
     node["tag"] = OBSTACLE
     components = node.setdefault("components", [])
     components.insert(0, {"type": "BoxCollider", "size": r3(size), "center": r3(center)})
+    components.append(blob_shadow(shadow or (size[0] + 0.6, size[2] + 0.6), (center[0], 0, center[2])))
     # The loader reads keys in any order, but the files read better with the children last.
     if "children" in node:
         node["children"] = node.pop("children")
@@ -193,7 +214,7 @@ DECOR = {
         shape("Upper", "sphere", (0.18, 0.48, 0.33), position=(0, 1.5, 0), scale=(0.7, 0.8, 0.7),
               material="needles light"),
         shape("Cap", "sphere", (0.96, 0.97, 1.0), position=(0, 1.85, 0), scale=(0.36, 0.3, 0.36),
-              material="snow cap")]), (0.6, 1.0, 0.6), (0, 0.5, 0)),
+              material="snow cap")]), (0.6, 1.0, 0.6), (0, 0.5, 0), shadow=(1.6, 1.6)),
     "Cactus": blocking(group("Cactus", [
         shape("Stem", "cylinder", (0.3, 0.6, 0.32), position=(0, 0.6, 0), scale=(0.28, 0.6, 0.28),
               material="cactus"),
@@ -225,7 +246,7 @@ DECOR = {
         shape("Hook", "cube", (0.3, 0.32, 0.36), position=(-3.3, 3.0, 0), scale=(0.05, 1.6, 0.05),
               material="cable"),
         shape("Base", "cube", (0.5, 0.5, 0.52), position=(0, 0.1, 0), scale=(1.2, 0.2, 1.2), material="footing")]),
-        (1.2, 1.0, 1.2), (0, 0.5, 0)),
+        (1.2, 1.0, 1.2), (0, 0.5, 0), shadow=(1.8, 1.8)),
     "Shelf": blocking(group("Shelf", [
         shape("FrameLeft", "cube", (0.2, 0.4, 0.8), position=(-1.45, 0.8, 0), scale=(0.08, 1.6, 0.7),
               material="rack"),
@@ -244,7 +265,8 @@ def pile_template(name, piece, layers, pallet_color):
     """A pile of the main game: kinematic pieces under one parent, the pallet carrying the release."""
     children = [{"name": "Pallet", "tag": "N_Heap", "position": [0, 0.08, 0],
                  "components": [{"type": "RigidBody", "isKinematic": True, "mass": 4},
-                                {"type": "BoxCollider", "size": [1.3, 0.16, 1.3]}, {"type": "N_CoreController"}],
+                                {"type": "BoxCollider", "size": [1.3, 0.16, 1.3]}, {"type": "N_CoreController"},
+                                blob_shadow((1.9, 1.9))],
                  "children": [shape("Boards", "cube", pallet_color, scale=(1.3, 0.16, 1.3), material="pallet")]}]
     rng = random.Random(name)
     k = 0
@@ -362,6 +384,11 @@ ITEM_HEIGHT = {"Crate": 0.18, "Barrel": 0.2, "Ball": 0.17, "Crystal": 0.17, "Hay
 PILE_ITEMS = {"CratePile": 12, "HayPile": 14, "OrePile": 29, "BrickPile": 22, "PresentPile": 14, "TyrePile": 13}
 
 
+# Under the whole truck, the bigger body included: the collector's node carries both bodies and the load, so one
+# shadow stands for all of them (the load's items cast none of their own while they ride).
+TRUCK_SHADOW = blob_shadow((2.0, 3.9), (0, 0, -0.28), 0.5)
+
+
 def truck(level, capacity, target):
     base = level.name + "/Truck"
     return {
@@ -374,7 +401,8 @@ def truck(level, capacity, target):
                  "upgradedModel": base + "/Collector/BigBody", "capacity": capacity,
                  "cargoBox": base + "/Collector/CargoBox", "deliveriesToWin": target},
                 {"type": "N_MovePlayer", "speed": 0.04},
-                {"type": "N_CameraFollow"}],
+                {"type": "N_CameraFollow"},
+                TRUCK_SHADOW],
              "children": [{"template": "props/TruckBody"}, {"template": "props/CargoBox"},
                           {"template": "props/TruckBigBody", "active": False}, {"template": "props/UpgradeSparks"}]}]}
 
@@ -391,9 +419,10 @@ def ground(level, theme, x_range, z_range):
 
 
 def flat(name, color, center, size, height=0.005, turn=0):
-    """A painted area on the ground: roads, yards, fields."""
-    return shape(name, "cube", color, position=(center[0], height, center[1]), scale=(size[0], 0.01, size[1]),
-                 rotation=(0, turn, 0) if turn else None)
+    """A painted area on the ground: roads, yards, fields. A plane (10 units square) with its face at `height` + 0.005
+    and no sides, which a slab 1 cm thick would show as a broken line of dark pixels along its edges."""
+    return shape(name, "plane", color, position=(center[0], height + 0.005, center[1]),
+                 scale=(size[0] / 10.0, 1, size[1] / 10.0), rotation=(0, turn, 0) if turn else None)
 
 
 def finish_yard(level, color):
@@ -692,10 +721,12 @@ def classic_item(name, carried_scale, ground_size, parts, mesh_on_root=None):
         mesh, color = mesh_on_root
         node["components"] = [{"type": "MeshFilter", "mesh": "builtin:" + mesh},
                               {"type": "MeshRenderer", "materials": [{"name": name.lower(), "color": list(color)}]},
-                              {"type": "BoxCollider", "size": r3((unit, unit, unit))}]
+                              {"type": "BoxCollider", "size": r3((unit, unit, unit))},
+                              blob_shadow((unit * 2, unit * 2))]
         node["scale"] = r3((ground_size, ground_size, ground_size))
         return node
-    node["components"] = [{"type": "BoxCollider", "size": r3((unit, unit, unit))}]
+    node["components"] = [{"type": "BoxCollider", "size": r3((unit, unit, unit))},
+                          blob_shadow((unit * 2, unit * 2))]
     node["children"] = [shape(n, mesh, color, position=[c * unit for c in pos], scale=[c * unit for c in size],
                               material=n.lower()) for n, mesh, color, pos, size in parts]
     return node
@@ -754,7 +785,8 @@ def classic_truck(level, capacity, target):
                  "pickupBurst": base + "/Collector/PickupPuff", "upgradedModel": base + "/Collector/BigBodyMount",
                  "capacity": capacity, "cargoBox": base + "/Collector/CargoBox", "deliveriesToWin": target},
                 {"type": "MovePlayer", "speed": 0.04},
-                {"type": "CameraFollow"}],
+                {"type": "CameraFollow"},
+                TRUCK_SHADOW],
              # Child 0 is the base model and the last one the upgrade's sparks, as the upgrade expects.
              "children": [{"template": "props/TruckBody"}, {"template": "props/CargoBox"},
                           {"template": "props/classic/PickupPuff", "position": [0, 0.3, 1.2]},
@@ -799,7 +831,8 @@ class ClassicLevel(Level):
             return node
 
         self.items += count + extra_count
-        children = [shape("Pallet", "cube", (0.7, 0.5, 0.3), position=(0, 0.08, 0), scale=(1.2, 0.16, 1.2)),
+        children = [with_shadow(shape("Pallet", "cube", (0.7, 0.5, 0.3), position=(0, 0.08, 0), scale=(1.2, 0.16, 1.2)),
+                                (1.5, 1.5)),
                     bodies("Bodies", count, 0.32)]
         if extra_count:
             children.append(bodies("Extra", extra_count, 0.32 + 0.3 * math.ceil(count / 9.0), active=False))
@@ -826,7 +859,9 @@ class ClassicLevel(Level):
                                  position=(x, 0.13 + layer * 0.265, z), scale=(0.26, 0.26, 0.26),
                                  material="fangkuai " + colour.lower())
                     node["tag"] = "Cargo"
-                    blocks.append(node)
+                    # Under a block of the tower's lowest layer it shows; under the upper ones the blocks below
+                    # hide it until they are gone.
+                    blocks.append(with_shadow(node, (2, 2)))
         self.items += len(blocks)
         fallen = self.next_name("Fallen")
         self.add(group(fallen, []))

@@ -36,6 +36,9 @@ shot main --level 4 --autoplay --frames 560
 # The overlay at the start of a level on a 9:16 and a 9:20 phone.
 shot main-9x16 --size 1080x1920 --frames 30
 shot main-9x20 --size 1080x2400 --frames 30
+# Ground contact (shadows, road edges) mid-run on level 4, on a 9:16 and a 9:20 phone.
+shot ground-9x16 --level 4 --autoplay --frames 560 --size 1080x1920
+shot ground-9x20 --level 4 --autoplay --frames 560 --size 1080x2400
 shot classic --scene classic --level 1 --autoplay --frames 300
 # A stroke drawn across the slicing scene by a replay: one finger from the left edge to the right, frames 10 to 20.
 stroke="$data/stroke.json"

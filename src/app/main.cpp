@@ -2,6 +2,7 @@
 // validates content files.
 
 #include "Autoplay.h"
+#include "ContentChecks.h"
 #include "ContentTypes.h"
 #include "Options.h"
 #include "engine/assets/Replay.h"
@@ -50,6 +51,9 @@ int Validate(const app::Options& o) {
         const auto r = engine::SceneLoader::LoadFile(scratch, file);
         if (r.ok) {
             std::printf("%s: ok\n", file.c_str());
+            // Values that load but make a level unwinnable are the designer's call: warned, not refused.
+            for (const auto& warning : app::UnwinnableValues(scratch))
+                std::fprintf(stderr, "%s: warning: at %s\n", file.c_str(), warning.c_str());
         } else {
             std::fprintf(stderr, "%s\n", r.error.ToString().c_str());
             ++failures;

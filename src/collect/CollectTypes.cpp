@@ -32,7 +32,9 @@ void RegisterCollectTypes() {
     engine::RegisterComponent<creatnode>("creatnode")
         .Field("nodeTemplate", &creatnode::nodeTemplate)
         .Field("rows", &creatnode::rows)
+        .AtMost(creatnode::kMaxRowsOrColumns)
         .Field("columns", &creatnode::columns)
+        .AtMost(creatnode::kMaxRowsOrColumns)
         .Field("spacingX", &creatnode::spacingX)
         .Field("spacingZ", &creatnode::spacingZ);
     engine::RegisterComponent<hoho>("hoho").Field("targetParent", &hoho::targetParent);

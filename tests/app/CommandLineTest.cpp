@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,83 @@ TEST(CommandLine, ValidateReportsTheFirstProblemOfEachFile) {
     EXPECT_NE(o.output.find("good.json: ok"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("did you mean \"Camera\""), std::string::npos) << o.output;
     std::filesystem::remove_all(dir);
+}
+
+std::string Lines(const std::string& text, const std::string& fragment) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(fragment) != std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+TEST(CommandLine, HostileFilesFailInOneLine) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cargorun-hostile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"canvas.json", R"({"nodes": [{"name": "UI", "components": [{"type": "Canvas", "renderMode": 3}]}]})",
+         "validate ",
+         "canvas.json: at /nodes/0/components/0/renderMode: expected int (enumeration, 0 to 2), found int 3"},
+        {"replay.json",
+         R"({"format": "cargorun-replay", "version": 1, "scene": "example", "seed": 1, "frameSeconds": 0.02,
+             "frameCount": -1, "frames": []})",
+         "--replay ", "replay.json: at /frameCount: expected int from 0 to 2147483647, found int -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = dir / c.file;
+        std::ofstream(path) << c.text;
+        const Outcome o = RunCargorun(c.command + path.string());
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
+        EXPECT_NE(o.output.find(c.line), std::string::npos) << o.output;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, ValidateWarnsOfUnwinnableValuesWithoutRefusing) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cargorun-warn-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto level = dir / "level.json";
+    // Two items, a target of three, a collector that can carry nothing and a mover that cannot move.
+    std::ofstream(level) << R"({"nodes": [{"name": "Level", "children": [
+        {"name": "Truck", "children": [{"name": "Collector", "components": [
+            {"type": "N_PlayrCollisionEvent", "capacity": 0, "deliveriesToWin": 3},
+            {"type": "N_MovePlayer", "speed": 0}]}]},
+        {"name": "ItemA", "tag": "N_Cargo"}, {"name": "ItemB", "tag": "N_Cargo", "active": false}]}]})";
+    const Outcome o = RunCargorun("validate " + level.string());
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("level.json: ok"), std::string::npos) << o.output;
+    const std::string prefix = level.string() + ": warning: at Level/Truck/Collector: ";
+    EXPECT_EQ(Lines(o.output, "warning"),
+              prefix +
+                  "N_PlayrCollisionEvent capacity is 0, below 1: nothing can be picked up, so the level cannot "
+                  "be won\n" +
+                  prefix +
+                  "N_PlayrCollisionEvent deliveriesToWin is 3 but the level holds 2 items tagged "
+                  "\"N_Cargo\", so it cannot be won\n" +
+                  prefix + "N_MovePlayer speed is 0: the vehicle cannot move, so the level cannot be won\n")
+        << o.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, ValidateFindsEveryShippedLevelWinnable) {
+    std::string files;
+    for (const char* folder : {"levels", "classic"})
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(CARGORUN_SOURCE_DIR) + "/assets/resources/" + folder))
+            files += " " + entry.path().string();
+    files += std::string(" ") + CARGORUN_SOURCE_DIR + "/assets/scenes/main.json";
+    const Outcome o = RunCargorun("validate" + files);
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(Lines(o.output, "warning"), "") << o.output;
 }
 
 TEST(CommandLine, HeadlessScreenshotRendersOffscreenAtScreenSize) {

@@ -11,7 +11,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderQueue.h"
 #include "player/FloatingJoystick.h"
 #include "progress/CoinController.h"
 #include "progress/LevelData.h"
@@ -301,6 +303,48 @@ TEST_F(MainSceneRun, ReleasedPilesNeverPassThroughTheTruck) {
     EXPECT_GT(rig.Position().z, pile.z + 1.0f) << "the truck drove through the pile";
     EXPECT_GT(released, 0) << "the pile was released";
     EXPECT_EQ(intrusions, 0) << "first: " << first;
+}
+
+/// Ground contact while the autoplay drives level 1: the truck's shadow lies under it wherever it goes, and the items
+/// riding in its back cast none of their own on the ground below.
+TEST_F(MainSceneRun, TheTrucksShadowFollowsItAndItsLoadCastsNone) {
+    Start();
+    game::Collector* truck = Truck();
+    ASSERT_NE(truck, nullptr);
+    const Node& vehicle = truck->GetNode();
+    const auto* caster = vehicle.GetComponent<engine::BlobShadow>();
+    ASSERT_NE(caster, nullptr) << "the level gives the truck a shadow";
+    const engine::Camera& camera = *tw.world().FindComponents<engine::Camera>().front();
+    engine::RenderQueue queue;
+    const engine::Vector3 start = vehicle.Position();
+    float farthest = 0.0f;
+    int mostStacked = 0, framesChecked = 0;
+    StepUntil(
+        [&] {
+            queue.Build(tw.world(), camera);
+            const Node* stack = truck->stackRoot.GetAlive();
+            int truckShadows = 0;
+            for (const engine::RenderQueue::ShadowDraw& s : queue.Shadows()) {
+                if (s.shadow == caster) {
+                    ++truckShadows;
+                    const engine::Vector3 under = vehicle.TransformPoint(caster->center);
+                    EXPECT_NEAR(s.center.x, under.x, 1e-4f);
+                    EXPECT_NEAR(s.center.z, under.z, 1e-4f);
+                    EXPECT_NEAR(s.center.y, caster->groundHeight + engine::RenderQueue::kShadowLift, 1e-5f);
+                }
+                EXPECT_FALSE(stack && s.shadow->GetNode().IsChildOf(*stack))
+                    << s.shadow->GetNode().Name() << " casts its own shadow from the truck's back";
+            }
+            EXPECT_EQ(truckShadows, 1);
+            farthest = std::max(farthest, (vehicle.Position() - start).Magnitude());
+            mostStacked = std::max(mostStacked, stack ? stack->ChildCount() : 0);
+            ++framesChecked;
+            return ::testing::Test::HasFailure() || truck->CarriedCount() >= truck->capacity;
+        },
+        1200);
+    EXPECT_GT(farthest, 5.0f) << "the truck drove about";
+    EXPECT_GT(mostStacked, 10) << "and loaded up";
+    EXPECT_GT(framesChecked, 100);
 }
 
 /// The delivery payoff: every paid item sends a coin flying to the counter, which pulses as each lands; the coins

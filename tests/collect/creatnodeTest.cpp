@@ -2,6 +2,7 @@
 
 #include "TestWorld.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
 #include "progress/GameTypes.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,41 @@ TEST_F(creatnodeTest, MakesNothingForAnEmptyGridOrTemplate) {
         EXPECT_EQ(tw.Get("Spawner").ChildCount(), 0);
         EXPECT_EQ(tw.world().Roots().size(), 1u) << "no copy is left at the top of the scene";
     }
+}
+
+TEST_F(creatnodeTest, RowsAndColumnsAboveTheBoundAreRefusedAtLoad) {
+    for (const char* field : {"rows", "columns"}) {
+        SCOPED_TRACE(field);
+        engine::testing::TestWorld tw;
+        const std::string other = std::string(field) == "rows" ? "columns" : "rows";
+        const engine::LoadResult r = engine::SceneLoader::LoadText(
+            tw.world(),
+            Scene(R"("nodeTemplate": "items/Crate", ")" + std::string(field) + R"(": 100000, ")" + other + R"(": 1)"),
+            "grid.json");
+        ASSERT_FALSE(r.ok);
+        EXPECT_NE(r.error.ToString().find("at /nodes/0/components/0/" + std::string(field) +
+                                          ": expected int, at most 100, found int 100000"),
+                  std::string::npos)
+            << r.error.ToString();
+    }
+}
+
+TEST_F(creatnodeTest, AGridPastTheNodeBudgetStopsWithOneLogLine) {
+    std::string children;
+    for (int i = 0; i < 99; ++i)
+        children += std::string(i ? ", " : "") + R"({"name": "Part"})";
+    std::ofstream(root_ / "resources" / "items" / "Big.json")
+        << R"({"nodes": [{"name": "Big", "children": [)" << children << "]}]}";
+    engine::testing::TestWorld tw;
+    tw.Load(Scene(R"("nodeTemplate": "items/Big", "rows": 100, "columns": 100, "spacingX": 1, "spacingZ": 1)"));
+    tw.Step();
+    // 500 copies of 100 nodes fill the budget of 50,000.
+    EXPECT_EQ(tw.Get("Spawner").ChildCount(), creatnode::kMaxNodes / 100);
+    int lines = 0;
+    for (const auto& entry : tw.world().GetLog().Entries())
+        lines += entry.text.find("creatnode on \"Spawner\": 100 x 100 copies of \"items/Big\" would add more than "
+                                 "50000 nodes; stopped after 500") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 } // namespace

@@ -33,18 +33,39 @@ template <class T>
 void PlainCopy(const T& src, T& dst, const RefRemap&) {
     dst = src;
 }
+/// A JSON number that a float holds: finite and within the float's range (converting a larger double is undefined).
+inline bool FitsFloat(const Json& j) {
+    if (!j.is_number())
+        return false;
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 inline bool ReadFloats(const Json& j, float* out, size_t n, const std::string& what, LoadContext& ctx) {
     if (!j.is_array() || j.size() != n)
         return ctx.Expected(what, j);
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number())
             return ctx.Expected(what, j);
-        const double v = j[i].get<double>();
-        if (!std::isfinite(v))
-            return ctx.Expected(what + " of finite numbers", j);
-        out[i] = static_cast<float>(v);
+        if (!FitsFloat(j[i]))
+            return ctx.Expected(what + " of finite numbers within the float range", j);
+        out[i] = static_cast<float>(j[i].get<double>());
     }
     return true;
+}
+/// Reads a JSON integer into `out` when `min <= value <= max`; an unsigned 64-bit number is compared as such, so
+/// that 18446744073709551615 is not taken for -1.
+inline bool ReadInteger(const Json& j, long long min, long long max, long long& out) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<unsigned long long>();
+        if (max < 0 || v > static_cast<unsigned long long>(max))
+            return false;
+        out = static_cast<long long>(v);
+    } else if (j.is_number_integer()) {
+        out = j.get<long long>();
+    } else {
+        return false;
+    }
+    return out >= min && out <= max;
 }
 } // namespace detail
 
@@ -64,13 +85,15 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string Name() { return "int"; }
+    static_assert(sizeof(T) < sizeof(long long) || std::is_signed_v<T>, "fields of 64-bit unsigned type are not read");
     static bool Read(T& out, const Json& j, LoadContext& ctx) {
         if (!j.is_number_integer())
             return ctx.Expected("int", j);
-        const auto v = j.get<long long>();
-        if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-            v > static_cast<long long>(std::numeric_limits<T>::max()))
-            return ctx.Expected("int in range", j);
+        constexpr auto min = static_cast<long long>(std::numeric_limits<T>::min());
+        constexpr auto max = static_cast<long long>(std::numeric_limits<T>::max());
+        long long v = 0;
+        if (!detail::ReadInteger(j, min, max, v))
+            return ctx.Expected("int from " + std::to_string(min) + " to " + std::to_string(max), j);
         out = static_cast<T>(v);
         return true;
     }
@@ -84,24 +107,28 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(T& out, const Json& j, LoadContext& ctx) {
         if (!j.is_number())
             return ctx.Expected("float", j);
-        const double v = j.get<double>();
-        if (!std::isfinite(v))
-            return ctx.Expected("finite float", j);
-        out = static_cast<T>(v);
+        if (!detail::FitsFloat(j))
+            return ctx.Expected("finite float within the float range", j);
+        out = static_cast<T>(j.get<double>());
         return true;
     }
     static Json Write(const T& v, const DumpContext&) { return v; }
     static void Copy(const T& s, T& d, const RefRemap& r) { detail::PlainCopy(s, d, r); }
 };
 
-/// Enumerations are stored as their integer value.
+/// Enumerations are stored as their integer value, one of 0 to EnumCount(T{}) - 1: an enumeration used as a field
+/// declares `constexpr int EnumCount(E)` beside it, so that a value the code has no case for is refused at load.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static std::string Name() { return "int (enumeration)"; }
+    static_assert(
+        requires(T v) { EnumCount(v); },
+        "an enumeration used as a field declares constexpr int EnumCount(E) beside it");
+    static std::string Name() { return "int (enumeration, 0 to " + std::to_string(EnumCount(T{}) - 1) + ")"; }
     static bool Read(T& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_number_integer())
-            return ctx.Expected("int (enumeration)", j);
-        out = static_cast<T>(j.get<int>());
+        long long v = 0;
+        if (!detail::ReadInteger(j, 0, EnumCount(T{}) - 1, v))
+            return ctx.Expected(Name(), j);
+        out = static_cast<T>(v);
         return true;
     }
     static Json Write(const T& v, const DumpContext&) { return static_cast<int>(v); }
@@ -314,7 +341,10 @@ struct FieldCodec<std::shared_ptr<Mesh>> {
         out = ctx.LoadMesh(j.get<std::string>());
         return out != nullptr;
     }
-    static Json Write(const std::shared_ptr<Mesh>& v, const DumpContext&) { return v ? Json(v->name) : Json(nullptr); }
+    /// A mesh made at run time (a slice's piece) has no resource to name: it is written as null.
+    static Json Write(const std::shared_ptr<Mesh>& v, const DumpContext&) {
+        return v && !v->resource.empty() ? Json(v->resource) : Json(nullptr);
+    }
     static void Copy(const std::shared_ptr<Mesh>& s, std::shared_ptr<Mesh>& d, const RefRemap&) { d = s; }
 };
 

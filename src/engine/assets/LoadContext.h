@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -52,7 +53,7 @@ public:
     /// Meshes named in the file, loaded once per name.
     std::shared_ptr<Mesh> LoadMesh(const std::string& name);
 
-    /// Short human text of a JSON value's kind and content, for messages.
+    /// Short human text of a JSON value's kind and content, for messages; bounded whatever the value holds.
     static std::string Describe(const Json& v);
 
 private:
@@ -78,5 +79,13 @@ public:
 
 /// Closest candidate by edit distance, or "" when nothing is near enough to suggest.
 std::string SuggestName(const std::string& wrong, const std::vector<std::string>& candidates);
+
+/// A name from a file, quoted for a one-line message: control characters escaped, long names cut short.
+std::string Quote(std::string_view text);
+
+/// Parses JSON text that nests arrays and objects no deeper than `maxDepth` (checked first, so that no later
+/// recursive walk such as a copy or a dump can exhaust the stack). On failure `error` says why in one line:
+/// the syntax error with its place, a number out of range of a double, or the nesting.
+bool ParseJson(std::string_view text, int maxDepth, Json* out, std::string* error);
 
 } // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/assets/MeshFile.h"
 
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/LoadContext.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -9,10 +12,10 @@ namespace engine {
 namespace {
 using J = nlohmann::json;
 
-bool ReadVectors(const J& root, const char* key, size_t width, std::vector<float>& out, std::string& why) {
+bool ReadVectors(const Json& root, const char* key, size_t width, std::vector<float>& out, std::string& why) {
     if (!root.contains(key))
         return true;
-    const J& a = root[key];
+    const Json& a = root[key];
     if (!a.is_array()) {
         why = std::string("\"") + key + "\" must be an array";
         return false;
@@ -24,11 +27,12 @@ bool ReadVectors(const J& root, const char* key, size_t width, std::vector<float
             return false;
         }
         for (const auto& v : a[i]) {
-            if (!v.is_number() || !std::isfinite(v.get<double>())) {
-                why = std::string("\"") + key + "\"[" + std::to_string(i) + "] holds a non-number";
+            if (!detail::FitsFloat(v)) {
+                why = std::string("\"") + key + "\"[" + std::to_string(i) +
+                      "] must hold finite numbers within the float range";
                 return false;
             }
-            out.push_back(v.get<float>());
+            out.push_back(static_cast<float>(v.get<double>()));
         }
     }
     return true;
@@ -41,8 +45,12 @@ std::shared_ptr<Mesh> ParseMeshFile(const std::string& text, const std::string& 
             *error = file + ": " + why;
         return nullptr;
     };
-    const J root = J::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    Json root;
+    std::string parseError;
+    // A mesh file nests three levels; the margin only keeps hostile nesting from reaching the parser.
+    if (!ParseJson(text, 16, &root, &parseError))
+        return fail(parseError);
+    if (!root.is_object())
         return fail("not a JSON object");
     std::vector<float> v, uv, n;
     std::string why;
@@ -56,6 +64,10 @@ std::shared_ptr<Mesh> ParseMeshFile(const std::string& text, const std::string& 
         return fail("\"normals\" must have one entry per vertex");
     if (!root.contains("subMeshes") || !root["subMeshes"].is_array() || root["subMeshes"].empty())
         return fail("\"subMeshes\" must be a non-empty array of index lists");
+    // Every sub-mesh costs a draw and a material slot each frame.
+    if (root["subMeshes"].size() > kMaxSubMeshes)
+        return fail("\"subMeshes\" holds " + std::to_string(root["subMeshes"].size()) + " lists, more than " +
+                    std::to_string(kMaxSubMeshes));
     auto mesh = std::make_shared<Mesh>();
     std::vector<Vector3> verts(count);
     for (size_t i = 0; i < count; ++i)
@@ -67,16 +79,18 @@ std::shared_ptr<Mesh> ParseMeshFile(const std::string& text, const std::string& 
             t[i] = {uv[i * 2], uv[i * 2 + 1]};
         mesh->SetUv(std::move(t));
     }
-    const J& subs = root["subMeshes"];
+    const Json& subs = root["subMeshes"];
     mesh->SetSubMeshCount(static_cast<int>(subs.size()));
     for (size_t s = 0; s < subs.size(); ++s) {
         if (!subs[s].is_array() || subs[s].size() % 3 != 0)
             return fail("\"subMeshes\"[" + std::to_string(s) + "] must hold a multiple of 3 indexes");
         std::vector<int> idx;
+        idx.reserve(subs[s].size());
         for (const auto& i : subs[s]) {
-            if (!i.is_number_integer() || i.get<long long>() < 0 || i.get<long long>() >= static_cast<long long>(count))
+            long long index = 0;
+            if (!detail::ReadInteger(i, 0, static_cast<long long>(count) - 1, index))
                 return fail("\"subMeshes\"[" + std::to_string(s) + "] holds an index outside the vertex list");
-            idx.push_back(i.get<int>());
+            idx.push_back(static_cast<int>(index));
         }
         mesh->SetTriangles(idx, static_cast<int>(s));
     }

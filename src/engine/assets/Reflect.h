@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -62,7 +63,33 @@ public:
         return *this;
     }
 
+    /// Bounds the field registered last, a number: a file holding a value outside [min, max] is refused. For counts
+    /// that drive loops or allocations, so that a hostile file cannot make the game hang or exhaust memory.
+    TypeBuilder& Range(double min, double max) {
+        return Bound(min, max, " from " + Number(min) + " to " + Number(max));
+    }
+    /// The same with an upper bound only.
+    TypeBuilder& AtMost(double max) {
+        return Bound(-std::numeric_limits<double>::infinity(), max, ", at most " + Number(max));
+    }
+
 private:
+    static std::string Number(double v) {
+        const auto whole = static_cast<long long>(v);
+        return static_cast<double>(whole) == v ? std::to_string(whole) : std::to_string(v);
+    }
+    TypeBuilder& Bound(double min, double max, const std::string& what) {
+        FieldInfo& f = type_->fields.back();
+        f.typeName += what;
+        f.read = [inner = std::move(f.read), min, max, expected = f.typeName](Component& dst, const Json& j,
+                                                                              LoadContext& ctx) {
+            if (j.is_number() && !(j.get<double>() >= min && j.get<double>() <= max))
+                return ctx.Expected(expected, j);
+            return inner(dst, j, ctx);
+        };
+        return *this;
+    }
+
     ComponentType* type_;
 };
 

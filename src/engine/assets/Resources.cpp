@@ -1,6 +1,8 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/assets/LoadContext.h"
 #include "engine/assets/MeshFile.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/Primitives.h"
 
@@ -32,7 +34,7 @@ Cache& GetCache() {
 bool ValidName(const std::string& name, std::string* error) {
     auto refuse = [&](const std::string& why) {
         if (error)
-            *error = "resource name \"" + name + "\" refused: " + why;
+            *error = "resource name " + Quote(name) + " refused: " + why;
         return false;
     };
     if (name.empty())
@@ -95,7 +97,7 @@ bool Resources::Resolve(const std::string& name, const std::string& folder, cons
     const auto rel = realFile.lexically_relative(realBase);
     if (ec || rel.empty() || *rel.begin() == "..") {
         if (error)
-            *error = "resource name \"" + name + "\" refused: it resolves outside " + folder + "/";
+            *error = "resource name " + Quote(name) + " refused: it resolves outside " + folder + "/";
         return false;
     }
     if (path)
@@ -151,7 +153,7 @@ std::shared_ptr<Mesh> Resources::LoadMesh(const std::string& name, std::string* 
             mesh = Primitives::Quad();
         else {
             if (error)
-                *error = "unknown built-in mesh \"" + name + "\" (builtin:cube, sphere, cylinder, plane, quad)";
+                *error = "unknown built-in mesh " + Quote(name) + " (builtin:cube, sphere, cylinder, plane, quad)";
             return nullptr;
         }
     } else {
@@ -165,6 +167,7 @@ std::shared_ptr<Mesh> Resources::LoadMesh(const std::string& name, std::string* 
             return nullptr;
     }
     mesh->name = name;
+    mesh->resource = name;
     std::lock_guard lock(c.mutex);
     c.meshes[name] = mesh;
     return mesh;
@@ -186,10 +189,11 @@ std::shared_ptr<const Json> Resources::LoadTemplateJson(const std::string& name,
         return nullptr;
     if (!ReadFile(file, &text, error))
         return nullptr;
-    auto json = std::make_shared<Json>(Json::parse(text, nullptr, false));
-    if (json->is_discarded()) {
+    auto json = std::make_shared<Json>();
+    std::string why;
+    if (!ParseJson(text, LoadLimits{}.JsonDepth(), json.get(), &why)) {
         if (error)
-            *error = file + ": not valid JSON";
+            *error = file + ": " + why;
         return nullptr;
     }
     if (path)

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
 namespace engine {
 
 namespace {
@@ -13,18 +17,19 @@ namespace {
 const std::vector<std::string> kNodeKeys = {"name",  "tag",        "active",   "position", "rotation",
                                             "scale", "components", "children", "template"};
 
+const char* const kSceneFormat = "cargorun-scene";
+constexpr int kSceneVersion = 1;
+
 class Builder {
 public:
-    Builder(World& world, LoadContext& ctx, LoadLimits limits, int templateDepth)
-        : world_(world), ctx_(ctx), limits_(limits), templateDepth_(templateDepth) {}
+    /// `nodeCount` is shared by the builders of every template copied in the same load, so that nested templates
+    /// cannot multiply past the limit.
+    Builder(World& world, LoadContext& ctx, LoadLimits limits, int templateDepth, int& nodeCount)
+        : world_(world), ctx_(ctx), limits_(limits), templateDepth_(templateDepth), nodeCount_(nodeCount) {}
 
     Node* BuildNode(const Json& j, Node* parent, int depth) {
         if (depth > limits_.maxDepth) {
             ctx_.Fail("nodes nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
-            return nullptr;
-        }
-        if (++nodeCount_ > limits_.maxNodes) {
-            ctx_.Fail("more than " + std::to_string(limits_.maxNodes) + " nodes");
             return nullptr;
         }
         if (!j.is_object()) {
@@ -35,7 +40,7 @@ public:
             (void)value;
             if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end()) {
                 ctx_.PushPath(key);
-                std::string msg = "unknown node key \"" + key + "\"";
+                std::string msg = "unknown node key " + Quote(key);
                 const std::string hint = SuggestName(key, kNodeKeys);
                 if (!hint.empty())
                     msg += " (did you mean \"" + hint + "\"?)";
@@ -62,9 +67,14 @@ public:
             ctx_.Fail("node without a \"name\"");
             return nullptr;
         }
-        if (!node)
+        if (!node) {
+            // A node copied from a template was counted by the template's builder.
+            if (++nodeCount_ > limits_.maxNodes) {
+                ctx_.Fail("more than " + std::to_string(limits_.maxNodes) + " nodes (templates included)");
+                return nullptr;
+            }
             node = &world_.CreateNode(name, parent);
-        else if (j.contains("name"))
+        } else if (j.contains("name"))
             node->SetName(name);
         built_.push_back(node);
 
@@ -108,8 +118,6 @@ public:
         return node;
     }
 
-    int NodeCount() const { return nodeCount_; }
-
 private:
     template <class T, class F>
     bool ReadKey(const Json& j, const char* key, F apply) {
@@ -131,7 +139,7 @@ private:
         const ComponentType* type = TypeRegistry::Global().Find(typeName);
         if (!type) {
             ctx_.PushPath("type");
-            std::string msg = "unknown component \"" + typeName + "\"";
+            std::string msg = "unknown component " + Quote(typeName);
             const std::string hint = SuggestName(typeName, TypeRegistry::Global().Names());
             if (!hint.empty())
                 msg += " (did you mean \"" + hint + "\"?)";
@@ -155,7 +163,7 @@ private:
                 std::vector<std::string> names{"enabled"};
                 for (const auto& f : type->fields)
                     names.push_back(f.name);
-                std::string msg = "unknown field \"" + key + "\" of " + typeName;
+                std::string msg = "unknown field " + Quote(key) + " of " + typeName;
                 const std::string hint = SuggestName(key, names);
                 if (!hint.empty())
                     msg += " (did you mean \"" + hint + "\"?)";
@@ -186,12 +194,12 @@ private:
             return nullptr;
         }
         LoadContext inner(path, world_);
-        Builder nested(world_, inner, limits_, templateDepth_ + 1);
+        Builder nested(world_, inner, limits_, templateDepth_ + 1, nodeCount_);
         std::vector<Node*> roots;
         if (!nested.BuildFile(*json, parent, roots) || roots.size() != 1) {
             if (!inner.Failed())
                 inner.Fail("a template must hold exactly one top-level node");
-            ctx_.Fail("in template \"" + name + "\": " + inner.Error().ToString());
+            ctx_.Fail("in template " + Quote(name) + ": " + inner.Error().ToString());
             for (Node* n : nested.built_)
                 built_.push_back(n);
             return nullptr;
@@ -209,9 +217,11 @@ public:
             (void)value;
             if (key != "nodes" && key != "format" && key != "version") {
                 ctx_.PushPath(key);
-                return ctx_.Fail("unknown key \"" + key + "\" (a file holds \"format\", \"version\" and \"nodes\")");
+                return ctx_.Fail("unknown key " + Quote(key) + " (a file holds \"format\", \"version\" and \"nodes\")");
             }
         }
+        if (!CheckFormat(root))
+            return false;
         ctx_.PushPath("nodes");
         const Json& nodes = root["nodes"];
         if (!nodes.is_array())
@@ -231,27 +241,57 @@ public:
     std::vector<Node*> built_;
 
 private:
+    // Both keys may be left out (hand-written fixtures); when given they must name this format at a version this
+    // code reads, so that a newer file is refused rather than half understood.
+    bool CheckFormat(const Json& root) {
+        if (root.contains("format")) {
+            const Json& format = root["format"];
+            if (!format.is_string() || format.get_ref<const std::string&>() != kSceneFormat) {
+                ctx_.PushPath("format");
+                return ctx_.Expected(std::string("\"") + kSceneFormat + "\"", format);
+            }
+        }
+        if (root.contains("version")) {
+            const Json& version = root["version"];
+            ctx_.PushPath("version");
+            if (!version.is_number_integer())
+                return ctx_.Expected("version " + std::to_string(kSceneVersion) + " (int)", version);
+            const bool newer = version.is_number_unsigned() ? version.get<std::uint64_t>() > kSceneVersion
+                                                            : version.get<std::int64_t>() > kSceneVersion;
+            if (newer)
+                return ctx_.Fail("version " + version.dump() + " is newer than this game reads (" +
+                                 std::to_string(kSceneVersion) + "); it needs a newer cargorun");
+            if (version.get<std::int64_t>() != kSceneVersion)
+                return ctx_.Expected("version " + std::to_string(kSceneVersion), version);
+            ctx_.PopPath();
+        }
+        return true;
+    }
+
     World& world_;
     LoadContext& ctx_;
     LoadLimits limits_;
     int templateDepth_;
-    int nodeCount_ = 0;
+    int& nodeCount_;
 };
 
 LoadResult Build(World& world, const Json& json, const std::string& fileLabel, Node* parent, LoadLimits limits) {
     LoadResult result;
     LoadContext ctx(fileLabel, world);
     world.BeginConstruction();
-    Builder builder(world, ctx, limits, 0);
+    int nodeCount = 0;
+    Builder builder(world, ctx, limits, 0, nodeCount);
     std::vector<Node*> roots;
     const bool ok = builder.BuildFile(json, parent, roots);
     if (!ok) {
-        // Free the partial tree before any creation handler can see it.
-        std::vector<Handle<Node>> built(builder.built_.begin(), builder.built_.end());
-        for (auto it = built.rbegin(); it != built.rend(); ++it)
-            if (Node* n = it->Get(); n && (!n->Parent() || std::find(builder.built_.begin(), builder.built_.end(),
-                                                                     n->Parent()) == builder.built_.end()))
-                world.DiscardUnawakened(*n);
+        // Free the partial tree before any creation handler can see it, all at once: one discard per top-level
+        // node would make refusing a large file quadratic.
+        const std::unordered_set<const Node*> built(builder.built_.begin(), builder.built_.end());
+        std::vector<Node*> partialRoots;
+        for (Node* n : builder.built_)
+            if (!n->Parent() || built.count(n->Parent()) == 0)
+                partialRoots.push_back(n);
+        world.DiscardUnawakened(partialRoots);
         world.EndConstruction();
         result.error = ctx.Error();
         return result;
@@ -262,50 +302,15 @@ LoadResult Build(World& world, const Json& json, const std::string& fileLabel, N
     return result;
 }
 
-// nlohmann reports nesting overflows only through the stack; bound the depth before parsing.
-bool NestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[') {
-            if (++depth > maxDepth)
-                return false;
-        } else if (c == '}' || c == ']')
-            --depth;
-    }
-    return true;
-}
-
 } // namespace
 
 LoadResult SceneLoader::LoadText(World& world, std::string_view text, const std::string& fileLabel, Node* parent,
                                  LoadLimits limits) {
     LoadResult result;
-    // A node level costs about four JSON levels (node, children, array, components).
-    if (!NestingWithin(text, limits.maxDepth * 4 + 8)) {
-        result.error = {fileLabel, "",
-                        "JSON nested too deeply (more than " + std::to_string(limits.maxDepth) + " node levels)"};
-        return result;
-    }
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (const auto p = what.find("parse error"); p != std::string::npos)
-            what = what.substr(p);
-        result.error = {fileLabel, "", "not valid JSON: " + what};
+    std::string error;
+    if (!ParseJson(text, limits.JsonDepth(), &json, &error)) {
+        result.error = {fileLabel, "", error};
         return result;
     }
     return Build(world, json, fileLabel, parent, limits);
@@ -391,8 +396,8 @@ Json SceneLoader::Dump(const World& world) {
         if (!r->IsDestroyed())
             nodes.push_back(DumpNode(*r));
     Json j;
-    j["format"] = "cargorun-scene";
-    j["version"] = 1;
+    j["format"] = kSceneFormat;
+    j["version"] = kSceneVersion;
     j["nodes"] = std::move(nodes);
     return j;
 }

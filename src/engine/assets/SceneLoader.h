@@ -24,6 +24,8 @@ struct LoadLimits {
     int maxDepth = 32;
     int maxNodes = 200000;
     int maxTemplateNesting = 8;
+    /// JSON levels a file may nest: a node level costs about four (node, children, array, components).
+    int JsonDepth() const { return maxDepth * 4 + 8; }
 };
 
 /// Reads scene and template files (docs/file-formats.md) into a world. A file that cannot be read, parsed or bound

@@ -16,6 +16,10 @@ class RectTransform;
 struct CanvasDrawCache;
 
 enum class CanvasRenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+/// Values of the enumeration, for files: the loader refuses others.
+constexpr int EnumCount(CanvasRenderMode) {
+    return 3;
+}
 
 /// The root of an interface tree. Its size in canvas units is the screen divided by the scaler's factor.
 ///

@@ -14,6 +14,10 @@ enum class ScreenMatchMode : int {
     /// The larger factor: the canvas never exceeds the reference rectangle on either side.
     Shrink = 2
 };
+/// Values of the enumeration, for files: the loader refuses others.
+constexpr int EnumCount(ScreenMatchMode) {
+    return 3;
+}
 
 /// Scales a canvas with the screen: canvas units are those of the reference resolution.
 class CanvasScaler final : public Component {

@@ -17,6 +17,10 @@ enum class TextAnchor : int {
     UpperCenter,
     UpperRight
 };
+/// Values of the enumeration, for files: the loader refuses others.
+constexpr int EnumCount(TextAnchor) {
+    return static_cast<int>(TextAnchor::UpperRight) + 1;
+}
 
 /// A line of text in the bundled font, laid out inside its RectTransform.
 class Text final : public Graphic {

@@ -18,12 +18,14 @@ Mesh::Mesh() : id_(NextId()) {
 }
 
 Mesh::Mesh(const Mesh& other)
-    : name(other.name), id_(NextId()), vertices_(other.vertices_), uv_(other.uv_), normals_(other.normals_),
-      tangents_(other.tangents_), indices_(other.indices_), subMeshes_(other.subMeshes_), bounds_(other.bounds_) {}
+    : name(other.name), resource(other.resource), id_(NextId()), vertices_(other.vertices_), uv_(other.uv_),
+      normals_(other.normals_), tangents_(other.tangents_), indices_(other.indices_), subMeshes_(other.subMeshes_),
+      bounds_(other.bounds_) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this != &other) {
         name = other.name;
+        resource = other.resource;
         vertices_ = other.vertices_;
         uv_ = other.uv_;
         normals_ = other.normals_;
@@ -37,9 +39,10 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 Mesh::Mesh(Mesh&& other) noexcept
-    : name(std::move(other.name)), id_(other.id_), version_(other.version_), vertices_(std::move(other.vertices_)),
-      uv_(std::move(other.uv_)), normals_(std::move(other.normals_)), tangents_(std::move(other.tangents_)),
-      indices_(std::move(other.indices_)), subMeshes_(std::move(other.subMeshes_)), bounds_(other.bounds_) {
+    : name(std::move(other.name)), resource(std::move(other.resource)), id_(other.id_), version_(other.version_),
+      vertices_(std::move(other.vertices_)), uv_(std::move(other.uv_)), normals_(std::move(other.normals_)),
+      tangents_(std::move(other.tangents_)), indices_(std::move(other.indices_)),
+      subMeshes_(std::move(other.subMeshes_)), bounds_(other.bounds_) {
     other.id_ = NextId();
     other.Clear();
 }
@@ -47,6 +50,7 @@ Mesh::Mesh(Mesh&& other) noexcept
 Mesh& Mesh::operator=(Mesh&& other) noexcept {
     if (this != &other) {
         name = std::move(other.name);
+        resource = std::move(other.resource);
         vertices_ = std::move(other.vertices_);
         uv_ = std::move(other.uv_);
         normals_ = std::move(other.normals_);

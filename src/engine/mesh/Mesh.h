@@ -50,6 +50,9 @@ public:
     void MarkChanged() { ++version_; }
 
     std::string name;
+    /// The resource name this mesh was loaded as, kept by copies (a filter's own instance); empty for a mesh made at
+    /// run time. State dumps name a mesh by it, so that they load again.
+    std::string resource;
 
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     const std::vector<Vector2>& Uv() const { return uv_; }

@@ -24,6 +24,9 @@ public:
         Color color;
     };
 
+    /// The most a file may set `burstCount` and `maxParticles` to: each live particle is stepped and drawn.
+    static constexpr int kMaxParticlesLimit = 10000;
+
     /// Particles per burst.
     int burstCount = 30;
     /// Seconds; each particle lives this long ± `lifetimeVariation`.

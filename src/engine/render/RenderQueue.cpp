@@ -1,6 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include "engine/mesh/Mesh.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -33,6 +34,47 @@ auto BatchKey(const RenderQueue::MeshDraw& m) {
     return std::make_tuple(m.mesh->Id(), m.subMesh, m.material->texture.get(), m.material->lit, m.mirrored);
 }
 
+/// True when an ancestor of `node` casts a shadow, which then stands for the node's.
+bool CoveredByAncestor(const Node& node) {
+    for (const Node* p = node.Parent(); p; p = p->Parent())
+        if (const auto* outer = p->GetComponent<BlobShadow>(); outer && outer->IsActiveAndEnabled())
+            return true;
+    return false;
+}
+
+/// The shadow of `s` on its ground, or false when it casts none.
+bool GroundShadow(const BlobShadow& s, RenderQueue::ShadowDraw* out) {
+    if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.opacity > 0.0f))
+        return false;
+    const Node& node = s.GetNode();
+    const Matrix4x4& m = node.LocalToWorldMatrix();
+    const Vector3 above = m.MultiplyPoint3x4(s.center);
+    const float height = above.y - s.groundHeight;
+    // A caster below its ground (fallen off the edge of the level) has no ground under it to darken.
+    if (height < -0.05f)
+        return false;
+    const float t = s.fadeHeight > 0.0f ? Mathf::Clamp01(height / s.fadeHeight) : 0.0f;
+    const float alpha = Mathf::Clamp01(s.opacity) * (1.0f - t);
+    if (alpha <= 0.0f)
+        return false;
+    // The heading comes from the node's forward axis laid flat; a node tipped onto its nose takes its up axis
+    // instead, so a tumbling item keeps a footprint rather than collapsing to a line.
+    const Vector3 x = m.MultiplyVector(Vector3::Right()), y = m.MultiplyVector(Vector3::Up()),
+                  z = m.MultiplyVector(Vector3::Forward());
+    Vector3 forward{z.x, 0.0f, z.z};
+    if (forward.SqrMagnitude() < 0.1f * z.SqrMagnitude())
+        forward = {y.x, 0.0f, y.z};
+    forward = forward.SqrMagnitude() > 1e-12f ? forward.Normalized() : Vector3::Forward();
+    const float shrink = 1.0f - 0.5f * t;
+    out->shadow = &s;
+    out->center = {above.x, s.groundHeight + RenderQueue::kShadowLift, above.z};
+    out->forward = forward;
+    out->right = {forward.z, 0.0f, -forward.x};
+    out->halfSize = {0.5f * s.size.x * x.Magnitude() * shrink, 0.5f * s.size.y * z.Magnitude() * shrink};
+    out->alpha = alpha;
+    return out->halfSize.x > 0.0f && out->halfSize.y > 0.0f;
+}
+
 } // namespace
 
 void RenderQueue::Build(World& world, const Camera& camera) {
@@ -40,6 +82,7 @@ void RenderQueue::Build(World& world, const Camera& camera) {
     opaque_.clear();
     batches_.clear();
     blended_.clear();
+    shadows_.clear();
     const Node& cn = camera.GetNode();
     const Vector3 camPos = cn.Position(), camForward = cn.Forward();
 
@@ -93,6 +136,13 @@ void RenderQueue::Build(World& world, const Camera& camera) {
             blended_.push_back(
                 {BlendKind::Particles, 0, Vector3::Dot(centre - camPos, camForward), {}, nullptr, &ps, BlendedCount()});
         }
+        return false;
+    });
+
+    world.FindComponent<const BlobShadow>([&](const BlobShadow& s) {
+        ShadowDraw draw;
+        if (s.IsActiveAndEnabled() && !CoveredByAncestor(s.GetNode()) && GroundShadow(s, &draw))
+            shadows_.push_back(draw);
         return false;
     });
 

@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/assets/Reflect.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -34,6 +35,7 @@ void RegisterRenderTypes() {
             .Field("sortingOrder", &SpriteRenderer::sortingOrder);
         RegisterComponent<ParticleSystem>("ParticleSystem")
             .Field("burstCount", &ParticleSystem::burstCount)
+            .AtMost(ParticleSystem::kMaxParticlesLimit)
             .Field("startLifetime", &ParticleSystem::startLifetime)
             .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
             .Field("startSpeed", &ParticleSystem::startSpeed)
@@ -44,7 +46,14 @@ void RegisterRenderTypes() {
             .Field("gravityModifier", &ParticleSystem::gravityModifier)
             .Field("coneAngle", &ParticleSystem::coneAngle)
             .Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("maxParticles", &ParticleSystem::maxParticles);
+            .Field("maxParticles", &ParticleSystem::maxParticles)
+            .AtMost(ParticleSystem::kMaxParticlesLimit);
+        RegisterComponent<BlobShadow>("BlobShadow")
+            .Field("size", &BlobShadow::size)
+            .Field("center", &BlobShadow::center)
+            .Field("opacity", &BlobShadow::opacity)
+            .Field("groundHeight", &BlobShadow::groundHeight)
+            .Field("fadeHeight", &BlobShadow::fadeHeight);
         RegisterComponent<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
         RegisterComponent<RenderSettings>("RenderSettings").Field("ambientLight", &RenderSettings::ambientLight);
         return true;

@@ -49,6 +49,12 @@ void World::Clear() {
 }
 
 void World::DiscardUnawakened(Node& root) {
+    DiscardUnawakened(std::vector<Node*>{&root});
+}
+
+void World::DiscardUnawakened(const std::vector<Node*>& roots) {
+    if (roots.empty())
+        return;
     std::vector<Component*> doomed;
     auto collect = [&](Node& n, auto& self) -> void {
         n.MarkDestroyed();
@@ -60,7 +66,8 @@ void World::DiscardUnawakened(Node& root) {
         for (const auto& ch : n.children_)
             self(*ch, self);
     };
-    collect(root, collect);
+    for (Node* root : roots)
+        collect(*root, collect);
     for (Component* c : doomed)
         for (auto& s : systems_)
             s->OnComponentDestroyed(*c);
@@ -76,8 +83,14 @@ void World::DiscardUnawakened(Node& root) {
     // Start handlers may be running over this batch: blank the entries rather than shift them.
     std::replace_if(startBatch_.begin(), startBatch_.end(), isGone, nullptr);
     std::erase_if(pendingAwake_, isGone);
-    auto& list = root.parent_ ? root.parent_->children_ : roots_;
-    std::erase_if(list, [&](const std::unique_ptr<Node>& p) { return p.get() == &root; });
+    const std::unordered_set<const Node*> freed(roots.begin(), roots.end());
+    std::unordered_set<Node*> parents;
+    for (Node* root : roots)
+        parents.insert(root->parent_);
+    // Each list of siblings is compacted once, however many of its nodes go.
+    for (Node* parent : parents)
+        std::erase_if(parent ? parent->children_ : roots_,
+                      [&](const std::unique_ptr<Node>& p) { return freed.count(p.get()) != 0; });
     NoteStructureChange();
 }
 

@@ -131,6 +131,8 @@ public:
 
     /// Frees a subtree at once, unseen: for loaders refusing a file whose components have not woken yet.
     void DiscardUnawakened(Node& root);
+    /// The same for several subtrees, in one pass over the world's lists.
+    void DiscardUnawakened(const std::vector<Node*>& roots);
 
     /// Frees everything now (scene change). Handles to old objects read as empty afterwards. Not from inside a
     /// frame: callbacks would free themselves while they run.

@@ -5,13 +5,16 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/platform/Backend.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/DrawLines.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -192,6 +195,101 @@ TEST_P(OffscreenRender, DrawsEveryCameraInDepthOrderWithBlendingParticlesAndLine
     const Vector3 pairRight = scene.camera->WorldToScreenPoint(pair.Position() + Vector3{0.5f, 0.0f, 0.0f});
     expect("sub-mesh 0", {pairLeft.x, pairLeft.y}, 255, 128, 0);
     expect("sub-mesh 1", {pairRight.x, pairRight.y}, 128, 0, 255);
+}
+
+TEST_P(OffscreenRender, ShadowsDarkenTheGroundUnderWhatStandsOnItAndUnderWhatIsBlended) {
+    World& w = tw.world();
+    Node& eye = w.CreateNode("Eye");
+    eye.SetPosition({0.0f, 8.0f, 0.0f});
+    eye.SetEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& camera = eye.AddComponent<Camera>();
+    camera.backgroundColor = Color::Black();
+    const auto unlit = [](Color c) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        m->lit = false;
+        return m;
+    };
+    const auto box = [&](const char* name, Vector3 position, Vector3 scale, MaterialPtr material) -> Node& {
+        Node& n = w.CreateNode(name);
+        n.SetPosition(position);
+        n.SetLocalScale(scale);
+        n.AddComponent<MeshFilter>().sharedMesh = Primitives::Cube();
+        n.AddComponent<MeshRenderer>().sharedMaterials = {std::move(material)};
+        return n;
+    };
+    box("Ground", {0.0f, -0.1f, 0.0f}, {20.0f, 0.2f, 20.0f}, unlit(Color::White()));
+    const auto shadowOn = [](Node& n) -> BlobShadow& {
+        auto& s = n.AddComponent<BlobShadow>();
+        s.size = {2.0f, 2.0f};
+        s.opacity = 0.5f;
+        s.fadeHeight = 0.0f;
+        return s;
+    };
+    // A shadow alone on the ground; one under a red post that stands on it; one under a half-clear blue pane.
+    Node& spot = w.CreateNode("Spot");
+    spot.SetPosition({-2.0f, 0.0f, 2.0f});
+    shadowOn(spot);
+    Node& post = box("Post", {2.0f, 0.5f, 2.0f}, {0.6f, 1.0f, 0.6f}, unlit(Color::Red()));
+    shadowOn(post).size = {3.0f, 3.0f};
+    Node& under = w.CreateNode("UnderPane");
+    under.SetPosition({0.0f, 0.0f, -2.0f});
+    shadowOn(under);
+    box("Pane", {0.0f, 1.0f, -2.0f}, {1.2f, 0.02f, 1.2f}, unlit({0.0f, 0.0f, 1.0f, 0.5f}));
+    tw.Step();
+    const auto picture = testing::Picture::Load(Shot("shadows.png"));
+
+    auto expect = [&](const char* what, Vector3 world, int r, int g, int b) {
+        SCOPED_TRACE(what);
+        const Vector3 p = camera.WorldToScreenPoint(world);
+        EXPECT_NEAR(picture.At({p.x, p.y}, 0), r, 5);
+        EXPECT_NEAR(picture.At({p.x, p.y}, 1), g, 5);
+        EXPECT_NEAR(picture.At({p.x, p.y}, 2), b, 5);
+    };
+    expect("the middle of a shadow: half as bright", {-2.0f, 0.0f, 2.0f}, 128, 128, 128);
+    expect("past its rim: untouched", {-2.0f, 0.0f, 3.2f}, 255, 255, 255);
+    const Vector3 between = camera.WorldToScreenPoint({-2.0f, 0.0f, 2.8f});
+    EXPECT_GT(picture.At({between.x, between.y}, 0), 140) << "the rim fades";
+    EXPECT_LT(picture.At({between.x, between.y}, 0), 250) << "the rim fades";
+    expect("the post's top: drawn over its own shadow, not under it", {2.0f, 1.0f, 2.0f}, 255, 0, 0);
+    // 3 × 0.6 wide: evenly dark out to 0.45 from the post's middle, 0.15 past its side.
+    expect("the ground beside the post: in its shadow", {1.6f, 0.0f, 2.0f}, 128, 128, 128);
+    // Drawn before the pane: ground 255, shadowed to 128, under blue at one half. The other way round it would be
+    // (64, 64, 128).
+    expect("under the pane", {0.0f, 0.0f, -2.0f}, 64, 64, 191);
+    EXPECT_FALSE(w.GetLog().Contains("OpenGL error"));
+}
+
+TEST_P(OffscreenRender, AllShadowsOfAFrameAreOneDraw) {
+    // A renderer of our own on the backend's context, for its frame statistics.
+    std::string error;
+    auto renderer =
+        GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress), GetParam(), &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    World& w = tw.world();
+    Node& eye = w.CreateNode("Eye");
+    eye.SetPosition({0.0f, 30.0f, 0.0f});
+    eye.SetEulerAngles({90.0f, 0.0f, 0.0f});
+    eye.AddComponent<Camera>();
+    Node& ground = w.CreateNode("Ground");
+    ground.SetLocalScale({40.0f, 0.1f, 40.0f});
+    ground.AddComponent<MeshFilter>().sharedMesh = Primitives::Cube();
+    ground.AddComponent<MeshRenderer>();
+    const auto drawCalls = [&] {
+        renderer->RenderCameras(w, 360, 640);
+        EXPECT_EQ(renderer->LastFrameStats().glError, 0u);
+        return renderer->LastFrameStats().drawCalls;
+    };
+    const int without = drawCalls();
+    for (int i = 0; i < 50; ++i) {
+        Node& n = w.CreateNode("Caster");
+        n.SetPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 0.0f, static_cast<float>(i / 10) * 2.0f - 4.0f});
+        n.AddComponent<BlobShadow>();
+        if (i == 0) {
+            EXPECT_EQ(drawCalls(), without + 1) << "one shadow";
+        }
+    }
+    EXPECT_EQ(drawCalls(), without + 1) << "fifty shadows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Values(false, true),

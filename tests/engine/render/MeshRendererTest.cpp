@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "TestWorld.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -131,6 +132,22 @@ TEST_F(RendererData, SpriteSizeFollowsItsPixelsPerUnitAndPivot) {
     EXPECT_EQ(b.Max(), Vector3(12, 1, 0));
     sr.flipX = true;
     EXPECT_EQ(sr.TextureCoordinates()[0], Vector2(1, 0));
+}
+
+TEST(MeshFilterDump, NamesTheResourceOfAMeshCopiedAtRunTime) {
+    testing::TestWorld tw;
+    ASSERT_TRUE(tw.Load(R"({"nodes": [{"name": "Own", "components": [{"type": "MeshFilter", "mesh": "builtin:cube"}]},
+                                      {"name": "Made", "components": [{"type": "MeshFilter"}]}]})")
+                    .ok);
+    // The first filter's own copy, as a deformer makes it; the second gets a mesh no resource names.
+    tw.Get("Own").GetComponent<MeshFilter>()->GetMesh().MarkChanged();
+    tw.Get("Made").GetComponent<MeshFilter>()->SetOwnedMesh(std::make_shared<Mesh>());
+    const Json dump = SceneLoader::Dump(tw.world());
+    EXPECT_EQ(dump["nodes"][0]["components"][0]["mesh"], "builtin:cube");
+    EXPECT_TRUE(dump["nodes"][1]["components"][0]["mesh"].is_null());
+    testing::TestWorld other;
+    const LoadResult r = SceneLoader::LoadText(other.world(), dump.dump(), "dump.json");
+    EXPECT_TRUE(r.ok) << r.error.ToString();
 }
 
 } // namespace

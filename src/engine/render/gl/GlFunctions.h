@@ -57,6 +57,7 @@ using GlProcLoader = void* (*)(const char* name);
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                                 \
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                               \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                               \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                                 \
     X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                                                                   \
     X(PFNGLSCISSORPROC, Scissor)                                                                                       \

@@ -79,6 +79,42 @@ void main() {
 }
 )";
 
+// Ground shadows: a rounded rectangle whose rim fades out. `aLocal` is the point in the rectangle measured in units
+// of its rim's width, `aInner` the half size of the part inside the rim in the same units: the distance past that
+// inner part is the rim's fade.
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aInner;
+layout(location = 3) in float aAlpha;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out vec2 vInner;
+out float vAlpha;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vLocal = aLocal;
+    vInner = aInner;
+    vAlpha = aAlpha;
+}
+)";
+
+const char* const kShadowFragment = R"(
+in vec2 vLocal;
+in vec2 vInner;
+in float vAlpha;
+out vec4 fragColor;
+void main() {
+    float d = length(max(abs(vLocal) - vInner, 0.0));
+    // Evenly dark over the inner half of the rim, mostly under the caster, then fading out.
+    fragColor = vec4(0.0, 0.0, 0.0, vAlpha * (1.0 - smoothstep(0.5, 1.0, d)));
+}
+)";
+
+struct ShadowVertex {
+    float px, py, pz, lx, ly, ix, iy, alpha;
+};
+
 /// Per-instance data of a lit draw: model matrix, normal matrix (columns) and colour.
 struct InstanceData {
     std::array<float, 16> model;
@@ -153,8 +189,8 @@ struct GlRenderer::Impl {
     GlFunctions gl;
     bool gles = false;
     bool hasContext = false;
-    Program lit, color;
-    GLuint instanceBuffer = 0, streamVao = 0, streamBuffer = 0;
+    Program lit, color, shadow;
+    GLuint instanceBuffer = 0, streamVao = 0, streamBuffer = 0, shadowVao = 0, shadowBuffer = 0;
     GLuint repeatSampler = 0, clampSampler = 0;
     TexturePtr white;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -172,6 +208,7 @@ struct GlRenderer::Impl {
     RenderQueue queue;
     std::vector<InstanceData> instances;
     std::vector<UiVertex> quad;
+    std::vector<ShadowVertex> shadowVertices;
     Stats* stats = nullptr;
 
     bool Build(std::string* error);
@@ -183,6 +220,7 @@ struct GlRenderer::Impl {
     void DrawColorTriangles(const std::vector<UiVertex>& vertices, const TexturePtr& texture, bool repeat);
     void UiVertexLayout();
     void DrawCanvas(const CanvasDrawList& list, const Matrix4x4& viewProjection);
+    void DrawShadows(const std::vector<RenderQueue::ShadowDraw>& shadows, const Matrix4x4& viewProjection);
     void RenderCamera(World& world, Camera& camera, const RenderSettings::Lighting& lighting);
     void Sweep();
     void CheckError() {
@@ -220,7 +258,9 @@ void GlRenderer::AbandonContext() {
     impl_->canvasBuffers.clear();
     impl_->lit = {};
     impl_->color = {};
+    impl_->shadow = {};
     impl_->instanceBuffer = impl_->streamVao = impl_->streamBuffer = 0;
+    impl_->shadowVao = impl_->shadowBuffer = 0;
     impl_->repeatSampler = impl_->clampSampler = 0;
 }
 
@@ -302,6 +342,10 @@ bool GlRenderer::Impl::Build(std::string* error) {
     if (!color.id)
         return false;
     locate(color);
+    shadow.id = CompileProgram(kShadowVertex, kShadowFragment, error);
+    if (!shadow.id)
+        return false;
+    locate(shadow);
 
     gl.GenBuffers(1, &instanceBuffer);
     gl.GenVertexArrays(1, &streamVao);
@@ -309,6 +353,19 @@ bool GlRenderer::Impl::Build(std::string* error) {
     gl.BindVertexArray(streamVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, streamBuffer);
     UiVertexLayout();
+    gl.GenVertexArrays(1, &shadowVao);
+    gl.GenBuffers(1, &shadowBuffer);
+    gl.BindVertexArray(shadowVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(ShadowVertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ShadowVertex, px)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ShadowVertex, lx)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ShadowVertex, ix)));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ShadowVertex, alpha)));
     gl.BindVertexArray(0);
 
     auto sampler = [&](GLint wrap) {
@@ -350,6 +407,9 @@ void GlRenderer::Impl::DeleteAll() {
     textures.clear();
     gl.DeleteProgram(lit.id);
     gl.DeleteProgram(color.id);
+    gl.DeleteProgram(shadow.id);
+    gl.DeleteBuffers(1, &shadowBuffer);
+    gl.DeleteVertexArrays(1, &shadowVao);
     gl.DeleteBuffers(1, &instanceBuffer);
     gl.DeleteBuffers(1, &streamBuffer);
     gl.DeleteVertexArrays(1, &streamVao);
@@ -505,6 +565,40 @@ void GlRenderer::Impl::DrawCanvas(const CanvasDrawList& list, const Matrix4x4& v
     }
 }
 
+void GlRenderer::Impl::DrawShadows(const std::vector<RenderQueue::ShadowDraw>& shadows,
+                                   const Matrix4x4& viewProjection) {
+    if (shadows.empty())
+        return;
+    shadowVertices.clear();
+    for (const RenderQueue::ShadowDraw& s : shadows) {
+        // The rim is as wide as half the shorter side: a square shadow is a round blob, a long one (a fence, a
+        // truck) a rounded strip that fades across its width, not along its length.
+        const float rim = std::min(s.halfSize.x, s.halfSize.y);
+        const float lx = s.halfSize.x / rim, ly = s.halfSize.y / rim;
+        const Vector3 r = s.right * s.halfSize.x, f = s.forward * s.halfSize.y;
+        const auto corner = [&](float sx, float sy) {
+            const Vector3 p = s.center + r * sx + f * sy;
+            return ShadowVertex{p.x, p.y, p.z, lx * sx, ly * sy, lx - 1.0f, ly - 1.0f, s.alpha};
+        };
+        const ShadowVertex a = corner(-1, -1), b = corner(1, -1), c = corner(1, 1), d = corner(-1, 1);
+        shadowVertices.insert(shadowVertices.end(), {a, b, c, a, c, d});
+    }
+    gl.UseProgram(shadow.id);
+    gl.UniformMatrix4fv(shadow.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+    gl.Disable(GL_CULL_FACE);
+    // Pulled a little toward the eye as well as lifted, so that a shadow never flickers against the ground it lies
+    // on where depth is coarse (far away, on a phone's 16-bit depth buffer).
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(-1.0f, -2.0f);
+    gl.BindVertexArray(shadowVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices.size() * sizeof(ShadowVertex)),
+                  shadowVertices.data(), GL_STREAM_DRAW);
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shadowVertices.size()));
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    ++stats->drawCalls;
+}
+
 namespace {
 std::array<float, 4> Rgba(Color c) {
     return {c.r, c.g, c.b, c.a};
@@ -591,6 +685,7 @@ void GlRenderer::Impl::RenderCamera(World& world, Camera& camera, const RenderSe
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
+    DrawShadows(queue.Shadows(), viewProjection);
     for (const RenderQueue::BlendedItem& b : queue.Blended()) {
         if (b.kind == RenderQueue::BlendKind::Mesh) {
             gl.UseProgram(lit.id);
