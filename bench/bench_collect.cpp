@@ -2,7 +2,7 @@
 // lying on the ground (static colliders until picked) and a few piles of resting dynamic bodies; the vehicle drives
 // onto a new cluster of items every frame, so that items are picked up continuously and about 200 are in flight.
 
-#include "collect/CollectTags.h"
+#include "collect/CollectStrings.h"
 #include "collect/Collector.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/scene/World.h"
@@ -65,12 +65,13 @@ float ClusterZ(int c) {
 }
 
 std::string LevelJson(bool firstSet) {
-    const game::CollectorTags& tags = firstSet ? game::CollectTags::FirstSet() : game::CollectTags::SecondSet();
+    const game::CollectorTags& tags =
+        firstSet ? game::CollectStrings::FirstSetTags() : game::CollectStrings::SecondSetTags();
     const char* prefix = firstSet ? "" : "N_";
     Json j;
     j << R"({"nodes": [
         {"name": "Camera", "tag": ")"
-      << game::player_strings::CameraTag() << R"(", "position": [0, 5, -5], "rotation": [50, 0, 0],
+      << game::PlayerStrings::CameraTag() << R"(", "position": [0, 5, -5], "rotation": [50, 0, 0],
          "components": [{"type": "Camera"}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -5], "rotation": [50, 0, 0],
          "components": [{"type": "Camera"}]},
@@ -117,8 +118,8 @@ std::string LevelJson(bool firstSet) {
 class Run {
 public:
     Run(const std::string& json, std::string looseTag) : looseTag_(std::move(looseTag)) {
-        world_.Platform().screenWidth = 750;
-        world_.Platform().screenHeight = 1334;
+        world_.GetPlatform().screenWidth = 750;
+        world_.GetPlatform().screenHeight = 1334;
         const engine::LoadResult loaded = engine::SceneLoader::LoadText(world_, json, "bench level");
         if (!loaded.ok)
             throw std::runtime_error(loaded.error.ToString());
@@ -151,7 +152,8 @@ void CollectingFrame(benchmark::State& state) {
     game::RegisterGameTypes();
     const bool firstSet = state.range(0) == 1;
     const std::string json = LevelJson(firstSet);
-    const std::string looseTag = (firstSet ? game::CollectTags::FirstSet() : game::CollectTags::SecondSet()).item;
+    const std::string looseTag =
+        (firstSet ? game::CollectStrings::FirstSetTags() : game::CollectStrings::SecondSetTags()).item;
     auto run = std::make_unique<Run>(json, looseTag);
     int frames = 0;
     long inFlightSum = 0;

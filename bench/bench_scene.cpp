@@ -53,7 +53,7 @@ void MainSceneSteadyFrame(benchmark::State& state) {
     const auto loaded = engine::SceneLoader::LoadScene(world, "main");
     if (!loaded.ok)
         throw std::runtime_error(loaded.error.ToString());
-    const auto& p = world.Platform();
+    const auto& p = world.GetPlatform();
     const engine::Vector2 below{static_cast<float>(p.screenWidth) * 0.5f, static_cast<float>(p.screenHeight) * 0.3f};
     world.GetInput().PushMouseMove(below);
     world.GetInput().PushMouseButton(0, true);

@@ -260,7 +260,7 @@ void Autoplay::Drive(engine::Input& input) {
         skipped_.clear();
         targetId_ = 0;
         backOffUntil_ = 0.0;
-        routes_.Build(world_, game::player_strings::ObstacleTag());
+        routes_.Build(world_, game::PlayerStrings::ObstacleTag());
     }
     // A finger held while the joystick was off left it without a base: press again.
     if (fingerDown_ && !joystick->TouchStarted()) {
@@ -397,15 +397,15 @@ std::optional<Vector2> Autoplay::DragPixel(const game::FloatingJoystick& joystic
         engine::Quaternion::AngleAxis(-yaw, Vector3::Up()) * Vector3(direction.x, 0.0f, direction.y);
     // The joystick measures the finger from its base in reference units from the screen centre, axis by axis.
     const Vector2 offset = Vector2(onStick.x, onStick.z).Normalized() * kDragReach + base->anchoredPosition;
-    const float w = static_cast<float>(world_.Platform().screenWidth);
-    const float h = static_cast<float>(world_.Platform().screenHeight);
+    const float w = static_cast<float>(world_.GetPlatform().screenWidth);
+    const float h = static_cast<float>(world_.GetPlatform().screenHeight);
     const Vector2 r = scaler->referenceResolution;
     return Vector2(w * 0.5f + offset.x / r.x * w, h * 0.5f + offset.y / r.y * h);
 }
 
 Vector2 Autoplay::PressPixel() const {
-    return {static_cast<float>(world_.Platform().screenWidth) * kPressX,
-            static_cast<float>(world_.Platform().screenHeight) * kPressY};
+    return {static_cast<float>(world_.GetPlatform().screenWidth) * kPressX,
+            static_cast<float>(world_.GetPlatform().screenHeight) * kPressY};
 }
 
 } // namespace app

@@ -193,11 +193,11 @@ int Run(app::Options o) {
     engine::World& world = *session->world;
     world.GetLog().SetEcho(true);
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
-    world.Platform().dataFolder = dataDir;
-    world.Platform().developerTools = o.devTools || app::DeveloperBuild();
+    world.GetPlatform().dataFolder = dataDir;
+    world.GetPlatform().developerTools = o.devTools || app::DeveloperBuild();
     if (o.headless && o.width > 0) {
-        world.Platform().screenWidth = o.width;
-        world.Platform().screenHeight = o.height;
+        world.GetPlatform().screenWidth = o.width;
+        world.GetPlatform().screenHeight = o.height;
     }
     // A replay plays against the values its recording started from, in memory: the player's save is never touched.
     if (!o.replayPath.empty())
@@ -215,8 +215,8 @@ int Run(app::Options o) {
         engine::platform::BackendOptions bo;
         bo.kind = o.headless ? engine::platform::BackendKind::Offscreen : engine::platform::BackendKind::Window;
         if (o.headless) {
-            bo.width = world.Platform().screenWidth;
-            bo.height = world.Platform().screenHeight;
+            bo.width = world.GetPlatform().screenWidth;
+            bo.height = world.GetPlatform().screenHeight;
             bo.vsync = false;
         }
         session->backend = engine::platform::Backend::Create(bo, &error);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collect/CollectTags.h"
 #include "collect/CollectorRules.h"
+#include "collect/CollectorTags.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"

@@ -1,5 +1,6 @@
 #include "collect/N_PlayrCollisionEvent.h"
 
+#include "collect/CollectStrings.h"
 #include "progress/N_AddMoney.h"
 #include "progress/N_CoreController.h"
 
@@ -8,7 +9,7 @@ namespace game {
 using engine::Node;
 
 N_PlayrCollisionEvent::N_PlayrCollisionEvent()
-    : Collector(RuleSet::Second, CollectorRules::SecondSet(), CollectTags::SecondSet()) {}
+    : Collector(RuleSet::Second, CollectorRules::SecondSet(), CollectStrings::SecondSetTags()) {}
 
 bool N_PlayrCollisionEvent::ShowMoneyLabel(int amount) {
     N_AddMoney* money = N_AddMoney::instance.GetAlive();

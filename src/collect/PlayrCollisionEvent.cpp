@@ -1,12 +1,13 @@
 #include "collect/PlayrCollisionEvent.h"
 
+#include "collect/CollectStrings.h"
 #include "collect/jiekai.h"
 #include "progress/addMoney.h"
 
 namespace game {
 
 PlayrCollisionEvent::PlayrCollisionEvent()
-    : Collector(RuleSet::First, CollectorRules::FirstSet(), CollectTags::FirstSet()) {}
+    : Collector(RuleSet::First, CollectorRules::FirstSet(), CollectStrings::FirstSetTags()) {}
 
 bool PlayrCollisionEvent::ShowMoneyLabel(int amount) {
     addMoney* money = addMoney::instance.GetAlive();

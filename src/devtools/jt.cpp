@@ -46,11 +46,11 @@ std::filesystem::path jt::ScreenshotFolder(const std::filesystem::path& dataPath
 void jt::Update() {
     engine::World& world = GetWorld();
     // A player's P must not freeze the shipped game.
-    if (!world.Platform().developerTools || !world.GetInput().GetKeyDown(engine::KeyCode::P))
+    if (!world.GetPlatform().developerTools || !world.GetInput().GetKeyDown(engine::KeyCode::P))
         return;
     world.GetTime().timeScale = 0.0f;
 
-    const engine::PlatformInfo& platform = world.Platform();
+    const engine::PlatformInfo& platform = world.GetPlatform();
     const std::string sizeText = SizeText(platform.screenWidth, platform.screenHeight);
     const std::filesystem::path folder = ScreenshotFolder(platform.dataFolder, platform.productName, sizeText);
     const std::string fileName =

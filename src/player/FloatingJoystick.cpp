@@ -90,8 +90,8 @@ bool FloatingJoystick::ReferenceResolution(engine::Vector2& out) const {
 
 engine::Vector2 FloatingJoystick::PointerOnCanvas(engine::Vector2 referenceResolution) const {
     engine::World& world = GetWorld();
-    const engine::Vector2 screen(static_cast<float>(world.Platform().screenWidth),
-                                 static_cast<float>(world.Platform().screenHeight));
+    const engine::Vector2 screen(static_cast<float>(world.GetPlatform().screenWidth),
+                                 static_cast<float>(world.GetPlatform().screenHeight));
     return ScreenToCanvas(world.GetInput().PointerPosition(), referenceResolution, screen);
 }
 

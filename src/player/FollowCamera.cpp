@@ -36,7 +36,7 @@ void FollowCamera::Awake() {
     engine::World& world = GetWorld();
     engine::Node* camera = nullptr;
     if (constants_->cameraByTag) {
-        camera = world.FindWithTag(player_strings::CameraTag());
+        camera = world.FindWithTag(PlayerStrings::CameraTag());
     } else if (engine::Camera* main = engine::Camera::Main(world)) {
         camera = &main->GetNode();
     }

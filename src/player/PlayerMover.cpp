@@ -86,7 +86,7 @@ void PlayerMover::FixedUpdate() {
 void PlayerMover::KeepOutOfObstacles(engine::Node& rig) {
     if (footprintSize.x <= 0.0f || footprintSize.y <= 0.0f || footprintSize.z <= 0.0f)
         return;
-    const std::string obstacleTag = player_strings::ObstacleTag();
+    const std::string obstacleTag = PlayerStrings::ObstacleTag();
     const engine::Vector3 scale = rig.LossyScale();
     const engine::Vector3 halfExtents =
         engine::Vector3::Scale(footprintSize * 0.5f, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});

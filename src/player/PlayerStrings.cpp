@@ -2,7 +2,7 @@
 
 #include "engine/core/Obfuscated.h"
 
-namespace game::player_strings {
+namespace game::PlayerStrings {
 
 std::string CameraTag() {
     return CR_OBFUSCATE("GameCamera");
@@ -12,4 +12,4 @@ std::string ObstacleTag() {
     return CR_OBFUSCATE("Obstacle");
 }
 
-} // namespace game::player_strings
+} // namespace game::PlayerStrings

@@ -2,11 +2,11 @@
 
 #include <string>
 
-namespace game::player_strings {
+namespace game::PlayerStrings {
 
 /// Tag of the camera node that the first rule set's follow camera moves and the level loaders fit to the screen.
 std::string CameraTag();
 /// Tag of scenery whose solid colliders keep the vehicle out (rocks, fences, walls, buildings, tree trunks).
 std::string ObstacleTag();
 
-} // namespace game::player_strings
+} // namespace game::PlayerStrings

@@ -42,7 +42,7 @@ bool CoinController::LoadCoins() {
 }
 
 void CoinController::SaveCoins(int n) {
-    GetWorld().GetStore().SetInt(progress_strings::CoinKey(), n);
+    GetWorld().GetStore().SetInt(ProgressStrings::CoinKey(), n);
 }
 
 bool CoinController::SaveAndShowCoins() {

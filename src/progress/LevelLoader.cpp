@@ -42,7 +42,7 @@ int LevelLoader::ResourceIndex(int levelNumber, int count) {
 }
 
 std::string LevelLoader::ResourceName(int index, RuleSet rules) {
-    return progress_strings::LevelResourceFolder(rules) + progress_strings::LevelResourceStem() + std::to_string(index);
+    return ProgressStrings::LevelResourceFolder(rules) + ProgressStrings::LevelResourceStem() + std::to_string(index);
 }
 
 float LevelLoader::FieldOfViewFor(int screenWidth, int screenHeight) {
@@ -63,7 +63,7 @@ bool LevelLoader::ShowLevel() {
     engine::Text* text = holder ? holder->GetComponent<engine::Text>() : nullptr;
     if (!text)
         return false;
-    text->text = progress_strings::LevelTextPrefix(rules_) + std::to_string(level);
+    text->text = ProgressStrings::LevelTextPrefix(rules_) + std::to_string(level);
     return true;
 }
 
@@ -81,11 +81,11 @@ bool LevelLoader::LoadLevel(int index) {
     timedOut_ = false;
     shownSeconds_ = -1;
 
-    engine::Node* cameraNode = world.FindWithTag(player_strings::CameraTag());
+    engine::Node* cameraNode = world.FindWithTag(PlayerStrings::CameraTag());
     engine::Camera* camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
     if (!camera)
         return false;
-    camera->fieldOfView = FieldOfViewFor(world.Platform().screenWidth, world.Platform().screenHeight);
+    camera->fieldOfView = FieldOfViewFor(world.GetPlatform().screenWidth, world.GetPlatform().screenHeight);
 
     // Both loaders put the offer back, so that it comes again on every level until it is bought.
     LevelUp* upgradePanel = LevelUp::Get(world);
@@ -107,7 +107,7 @@ bool LevelLoader::Restart() {
 }
 
 void LevelLoader::SaveLevel(int n) {
-    GetWorld().GetStore().SetInt(progress_strings::LevelKey(rules_), n);
+    GetWorld().GetStore().SetInt(ProgressStrings::LevelKey(rules_), n);
 }
 
 bool LevelLoader::LoadNextLevel() {

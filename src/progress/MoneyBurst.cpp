@@ -54,8 +54,8 @@ void MoneyBurst::CreateLabel(int amount) {
     engine::Text* text = label->GetComponent<engine::Text>();
     if (!text)
         return;
-    text->text = progress_strings::MoneyLabelPrefix(rules_) + std::to_string(amount) +
-                 progress_strings::MoneyLabelSuffix(rules_);
+    text->text =
+        ProgressStrings::MoneyLabelPrefix(rules_) + std::to_string(amount) + ProgressStrings::MoneyLabelSuffix(rules_);
     label->SetParent(labelArea.GetAlive(), true);
     const int r = world.GetRandom().Range(0, 200);
     label->SetLocalPosition({static_cast<float>(r - 100), 0.0f, 0.0f});

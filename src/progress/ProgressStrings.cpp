@@ -2,7 +2,7 @@
 
 #include "engine/core/Obfuscated.h"
 
-namespace game::progress_strings {
+namespace game::ProgressStrings {
 
 std::string LevelKey(RuleSet rules) {
     // The main game's key predates the classic mode; stored progress keeps it.
@@ -38,4 +38,4 @@ std::string MoneyLabelSuffix(RuleSet rules) {
     return rules == RuleSet::First ? CR_OBFUSCATE("") : CR_OBFUSCATE("");
 }
 
-} // namespace game::progress_strings
+} // namespace game::ProgressStrings

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace game::progress_strings {
+namespace game::ProgressStrings {
 
 /// Stored-settings key of the level number: the main game's (second rule set) by default, the classic mode's apart.
 std::string LevelKey(RuleSet rules = RuleSet::Second);
@@ -21,4 +21,4 @@ std::string LevelTextPrefix(RuleSet rules);
 std::string MoneyLabelPrefix(RuleSet rules);
 std::string MoneyLabelSuffix(RuleSet rules);
 
-} // namespace game::progress_strings
+} // namespace game::ProgressStrings

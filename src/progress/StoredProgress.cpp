@@ -11,16 +11,16 @@
 namespace game::stored_progress {
 
 int Level(engine::World& world, RuleSet rules) {
-    return engine::ReadStoredInt(world.GetStore(), world.GetLog(), progress_strings::LevelKey(rules), 1, 1, INT_MAX);
+    return engine::ReadStoredInt(world.GetStore(), world.GetLog(), ProgressStrings::LevelKey(rules), 1, 1, INT_MAX);
 }
 
 int Coins(engine::World& world, bool* refused) {
     // The rules never take the balance below 0: a negative one was not written by the game.
-    return engine::ReadStoredInt(world.GetStore(), world.GetLog(), progress_strings::CoinKey(), 0, 0, INT_MAX, refused);
+    return engine::ReadStoredInt(world.GetStore(), world.GetLog(), ProgressStrings::CoinKey(), 0, 0, INT_MAX, refused);
 }
 
 bool Upgraded(engine::World& world) {
-    return engine::ReadStoredInt(world.GetStore(), world.GetLog(), progress_strings::UpgradeKey(), 0, 0, 1) == 1;
+    return engine::ReadStoredInt(world.GetStore(), world.GetLog(), ProgressStrings::UpgradeKey(), 0, 0, 1) == 1;
 }
 
 int NextLevel(int level) {

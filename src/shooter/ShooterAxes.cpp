@@ -9,7 +9,7 @@ namespace {
 using engine::AxisBinding;
 using engine::KeyCode;
 
-/// Mouse look as the engine's own mouse axes read it: a tenth of a unit per pixel.
+/// Mouse look: a tenth of a unit per pixel of pointer travel, the input layer's default for mouse axes.
 constexpr float kLookSensitivity = 0.1f;
 /// Any nonzero wheel reading counts as one step, so the scale only has to keep a notch away from zero.
 constexpr float kWheelSensitivity = 1.0f;

@@ -135,7 +135,7 @@ bool SplitInput::MayCut(const SplitObject& target) const {
 }
 
 void SplitInput::DrawStroke(Vector2 a, Vector2 b) {
-    const auto& platform = GetWorld().Platform();
+    const auto& platform = GetWorld().GetPlatform();
     screenSize = {static_cast<float>(platform.screenWidth), static_cast<float>(platform.screenHeight), 0.0f};
     if (!(screenSize.x > 0.0f && screenSize.y > 0.0f))
         return;

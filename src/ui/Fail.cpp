@@ -45,10 +45,10 @@ void Fail::OnRetryClick() {
 namespace game {
 
 void Fail::ShowResult(int delivered, int target) {
-    engine::Node* line = FindBelow(ui_strings::ResultLineName());
+    engine::Node* line = FindBelow(UiStrings::ResultLineName());
     engine::Text* text = line ? line->GetComponent<engine::Text>() : nullptr;
     if (text)
-        text->text = ui_strings::FailResultText(delivered, target);
+        text->text = UiStrings::FailResultText(delivered, target);
 }
 
 } // namespace game

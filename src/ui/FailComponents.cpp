@@ -6,7 +6,7 @@ namespace game {
 
 void FailComponents::Awake() {
     UIPanel::Awake();
-    engine::Node* node = FindBelow(ui_strings::FailRetryButtonName());
+    engine::Node* node = FindBelow(UiStrings::FailRetryButtonName());
     if (!node)
         return;
     retryButton = engine::Handle<engine::Button>(node->GetComponent<engine::Button>());

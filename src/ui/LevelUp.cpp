@@ -149,9 +149,9 @@ void LevelUp::ShowBuyState() {
     engine::Text* label = buy->GetNode().GetComponentInChildren<engine::Text>();
     if (!label)
         return;
-    std::string text = !onOffer      ? ui_strings::BuyOwnedLabel()
-                       : missing > 0 ? ui_strings::BuyMissingLabel(missing)
-                                     : ui_strings::BuyLabel();
+    std::string text = !onOffer      ? UiStrings::BuyOwnedLabel()
+                       : missing > 0 ? UiStrings::BuyMissingLabel(missing)
+                                     : UiStrings::BuyLabel();
     if (label->text != text)
         label->text = std::move(text);
 }
@@ -204,7 +204,7 @@ void LevelUp::OnBuyClick() {
         return;
     upgradeBought = true;
     // Ownership is stored before the price is taken: a run cut short in between leaves the player the richer.
-    GetWorld().GetStore().SetInt(progress_strings::UpgradeKey(), 1);
+    GetWorld().GetStore().SetInt(ProgressStrings::UpgradeKey(), 1);
     wallet->coins -= kPrice;
     if (!wallet->SaveAndShowCoins())
         return;

@@ -5,11 +5,11 @@
 namespace game {
 
 engine::Image* LevelUpComponents::optionImage() {
-    return FindImage(optionImage_, ui_strings::LevelUpOptionImageName());
+    return FindImage(optionImage_, UiStrings::LevelUpOptionImageName());
 }
 
 engine::Image* LevelUpComponents::statusImage() {
-    return FindImage(statusImage_, ui_strings::LevelUpStatusImageName());
+    return FindImage(statusImage_, UiStrings::LevelUpStatusImageName());
 }
 
 engine::Image* LevelUpComponents::FindImage(engine::Handle<engine::Image>& cache, const std::string& name) {

@@ -7,7 +7,7 @@
 namespace game {
 
 SaveNotice::SaveNotice()
-    : retryingText(ui_strings::SaveRetryingText()), cannotSaveText(ui_strings::SaveImpossibleText()) {}
+    : retryingText(UiStrings::SaveRetryingText()), cannotSaveText(UiStrings::SaveImpossibleText()) {}
 
 void SaveNotice::Update() {
     engine::Node* box = GetNode().GetChild(0);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Obfuscated.h"
 
-namespace game::ui_strings {
+namespace game::UiStrings {
 
 std::string WinNextButtonName() {
     return CR_OBFUSCATE("NextButton");
@@ -56,4 +56,4 @@ std::string SaveImpossibleText() {
     return CR_OBFUSCATE("Progress cannot be saved on this device");
 }
 
-} // namespace game::ui_strings
+} // namespace game::UiStrings

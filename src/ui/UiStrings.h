@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace game::ui_strings {
+namespace game::UiStrings {
 
 /// Node names that the panels' components classes look up below their panel.
 std::string WinNextButtonName();
@@ -25,4 +25,4 @@ std::string BuyOwnedLabel();
 std::string SaveRetryingText();
 std::string SaveImpossibleText();
 
-} // namespace game::ui_strings
+} // namespace game::UiStrings

@@ -86,7 +86,7 @@ void VibratorManager::StopContinuousVibration(engine::World& world) {
 }
 
 bool VibratorManager::IsiPadOriPod(const engine::World& world) {
-    return IsiPadOriPod(world.Platform().deviceModel);
+    return IsiPadOriPod(world.GetPlatform().deviceModel);
 }
 
 bool VibratorManager::IsiPadOriPod(std::string_view deviceModel) {
@@ -94,7 +94,7 @@ bool VibratorManager::IsiPadOriPod(std::string_view deviceModel) {
 }
 
 bool VibratorManager::IsTapticEngine(const engine::World& world) {
-    return IsTapticEngine(world.Platform().deviceModel);
+    return IsTapticEngine(world.GetPlatform().deviceModel);
 }
 
 bool VibratorManager::IsTapticEngine(std::string_view deviceModel) {

@@ -41,10 +41,10 @@ void Win::SetNextEnabled(bool enabled) {
 }
 
 void Win::ShowResult(int delivered, int left) {
-    engine::Node* line = FindBelow(ui_strings::ResultLineName());
+    engine::Node* line = FindBelow(UiStrings::ResultLineName());
     engine::Text* text = line ? line->GetComponent<engine::Text>() : nullptr;
     if (text)
-        text->text = ui_strings::WinResultText(delivered, left);
+        text->text = UiStrings::WinResultText(delivered, left);
 }
 
 void Win::OnNextClick() {

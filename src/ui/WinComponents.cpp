@@ -6,7 +6,7 @@ namespace game {
 
 void WinComponents::Awake() {
     UIPanel::Awake();
-    engine::Node* node = FindBelow(ui_strings::WinNextButtonName());
+    engine::Node* node = FindBelow(UiStrings::WinNextButtonName());
     if (!node)
         return;
     nextButton = engine::Handle<engine::Button>(node->GetComponent<engine::Button>());

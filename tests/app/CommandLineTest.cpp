@@ -257,8 +257,8 @@ protected:
     void WriteSave(const std::string& dataDir, int coins, int level) {
         auto store = engine::SqliteStore::Open(Db(dataDir), nullptr);
         ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(store->SetInt(game::progress_strings::CoinKey(), coins));
-        ASSERT_TRUE(store->SetInt(game::progress_strings::LevelKey(), level));
+        ASSERT_TRUE(store->SetInt(game::ProgressStrings::CoinKey(), coins));
+        ASSERT_TRUE(store->SetInt(game::ProgressStrings::LevelKey(), level));
     }
     std::map<std::string, int> SaveOf(const std::string& dataDir) {
         auto store = engine::SqliteStore::Open(Db(dataDir), nullptr);
@@ -279,10 +279,10 @@ TEST_F(SettingsRun, AReplayPlaysAgainstTheValuesItStartedFromAndLeavesThePlayers
     ASSERT_EQ(first.status, 0) << first.output;
     const Outcome second = RunCargorunIn(player, "--replay " + replay + " --dump " + replayed);
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_GE(SaveOf(recorder)[game::progress_strings::LevelKey()], 3) << "the recording started at its save's level";
+    EXPECT_GE(SaveOf(recorder)[game::ProgressStrings::LevelKey()], 3) << "the recording started at its save's level";
     EXPECT_EQ(ReadText(recorded), ReadText(replayed)) << "the same end on another save";
     EXPECT_EQ(SaveOf(player), playerSave) << "a replay never writes the player's save";
-    EXPECT_GT(SaveOf(recorder)[game::progress_strings::CoinKey()], 100) << "the recording was paid for deliveries";
+    EXPECT_GT(SaveOf(recorder)[game::ProgressStrings::CoinKey()], 100) << "the recording was paid for deliveries";
 
     // A replay from before the starting values were kept plays against the defaults.
     const std::string fresh = Dir("fresh"), old = Dir("old.json"), oldEnd = Dir("c.json"), oldReplayed = Dir("d.json");
@@ -325,7 +325,7 @@ TEST_F(SettingsRun, ADamagedSettingsFileIsMovedAsideAndTheRunSavesIntoAFreshOne)
         if (entry.path().filename().string().starts_with("settings.sqlite3.damaged-"))
             kept += ReadText(entry.path()) == garbage ? 1 : 0;
     EXPECT_EQ(kept, 1);
-    EXPECT_EQ(SaveOf(data).count(game::progress_strings::CoinKey()), 1u) << "the new file holds this run's values";
+    EXPECT_EQ(SaveOf(data).count(game::ProgressStrings::CoinKey()), 1u) << "the new file holds this run's values";
     const Outcome again = RunCargorunIn(data, "--headless --frames 30");
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find("moved aside"), std::string::npos) << again.output;

@@ -87,7 +87,7 @@ protected:
 
 TEST_P(ShippedLevelPlay, AutoplayWinsWithinTheFrameBudget) {
     const ShippedLevel& shipped = GetParam();
-    tw.store().SetInt(game::progress_strings::LevelKey(shipped.mode.rules), shipped.index);
+    tw.store().SetInt(game::ProgressStrings::LevelKey(shipped.mode.rules), shipped.index);
     const engine::LoadResult loaded = engine::SceneLoader::LoadScene(tw.world(), shipped.mode.scene);
     ASSERT_TRUE(loaded.ok) << loaded.error.ToString();
     game::Collector* truck = Truck();
@@ -105,15 +105,15 @@ TEST_P(ShippedLevelPlay, AutoplayWinsWithinTheFrameBudget) {
     RecordProperty("framesToWin", frames);
     ASSERT_TRUE(WinShown()) << shipped.mode.scene << " level " << shipped.index << " not won within " << kFrameBudget
                             << " frames";
-    EXPECT_GE(tw.store().GetInt(game::progress_strings::CoinKey(), 0), target) << "one stored coin per delivery";
+    EXPECT_GE(tw.store().GetInt(game::ProgressStrings::CoinKey(), 0), target) << "one stored coin per delivery";
 }
 
 TEST_P(ShippedLevelPlay, ObstaclesAreSolidAndTheTruckStartsClearOfThem) {
     const ShippedLevel& shipped = GetParam();
-    tw.store().SetInt(game::progress_strings::LevelKey(shipped.mode.rules), shipped.index);
+    tw.store().SetInt(game::ProgressStrings::LevelKey(shipped.mode.rules), shipped.index);
     ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), shipped.mode.scene).ok);
     tw.Step();
-    const std::vector<Node*> obstacles = tw.world().FindNodesWithTag(game::player_strings::ObstacleTag());
+    const std::vector<Node*> obstacles = tw.world().FindNodesWithTag(game::PlayerStrings::ObstacleTag());
     EXPECT_FALSE(obstacles.empty()) << "every level has something to steer round";
     for (const Node* node : obstacles) {
         bool solid = false;
@@ -128,7 +128,7 @@ TEST_P(ShippedLevelPlay, ObstaclesAreSolidAndTheTruckStartsClearOfThem) {
     ASSERT_TRUE(mover && rig);
     for (const engine::Penetration& p : engine::Physics::ComputePenetrations(
              tw.world(), rig->TransformPoint(mover->footprintCenter), mover->footprintSize * 0.5f, rig->Rotation()))
-        EXPECT_FALSE(p.collider->GetNode().CompareTag(game::player_strings::ObstacleTag()))
+        EXPECT_FALSE(p.collider->GetNode().CompareTag(game::PlayerStrings::ObstacleTag()))
             << "the truck starts inside " << p.collider->GetNode().Name();
 }
 

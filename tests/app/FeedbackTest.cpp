@@ -27,7 +27,7 @@ protected:
     void SetUp() override { app::RegisterContentTypes(); }
 
     void Start(int storedCoins) {
-        tw.store().SetInt(game::progress_strings::CoinKey(), storedCoins);
+        tw.store().SetInt(game::ProgressStrings::CoinKey(), storedCoins);
         ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), "main").ok);
         tw.Step();
     }
@@ -56,7 +56,7 @@ TEST_F(Feedback, AGreyedBuyButtonShakesWhenPressedAndNamesTheCoinsMissing) {
     EXPECT_FALSE(buy->IsInteractable()) << "greyed while the balance is short";
     const auto* label = buy->GetNode().GetComponentInChildren<engine::Text>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, game::ui_strings::BuyMissingLabel(150));
+    EXPECT_EQ(label->text, game::UiStrings::BuyMissingLabel(150));
 
     const engine::Vector3 rest = buy->GetNode().LocalPosition();
     Tap(buy->GetNode());
@@ -69,7 +69,7 @@ TEST_F(Feedback, AGreyedBuyButtonShakesWhenPressedAndNamesTheCoinsMissing) {
     EXPECT_GT(widest, 4.0f) << "the button shook";
     EXPECT_EQ(buy->GetNode().LocalPosition(), rest) << "and came to rest where it was";
     EXPECT_EQ(game::CoinController::instance->coins, 50) << "nothing was bought";
-    EXPECT_EQ(label->text, game::ui_strings::BuyMissingLabel(150));
+    EXPECT_EQ(label->text, game::UiStrings::BuyMissingLabel(150));
 
     // Presses in quick succession never walk the button away from its place.
     for (int k = 0; k < 4; ++k)
@@ -87,7 +87,7 @@ TEST_F(Feedback, TheGoalLineFadesOnceTheFirstLoadIsPaidFor) {
     ASSERT_NE(text, nullptr);
     const float shown = text->color.a;
     ASSERT_GT(shown, 0.5f);
-    auto paid = [&] { return tw.store().GetInt(game::progress_strings::CoinKey(), 0) > 120; };
+    auto paid = [&] { return tw.store().GetInt(game::ProgressStrings::CoinKey(), 0) > 120; };
     int frame = 0;
     for (; frame < 1500 && !paid(); ++frame) {
         tw.Step();

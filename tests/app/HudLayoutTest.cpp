@@ -110,9 +110,9 @@ protected:
         options.screenWidth = shape.width;
         options.screenHeight = shape.height;
         auto tw = std::make_unique<TestWorld>(options, std::make_shared<engine::MemoryStore>(status, "a test"));
-        tw->world().Platform().safeInsets = insets;
-        tw->store().SetInt(game::progress_strings::LevelKey(hud.rules), 9999);
-        tw->store().SetInt(game::progress_strings::CoinKey(), 99999);
+        tw->world().GetPlatform().safeInsets = insets;
+        tw->store().SetInt(game::ProgressStrings::LevelKey(hud.rules), 9999);
+        tw->store().SetInt(game::ProgressStrings::CoinKey(), 99999);
         const engine::LoadResult loaded = engine::SceneLoader::LoadScene(tw->world(), hud.scene);
         EXPECT_TRUE(loaded.ok) << loaded.error.ToString();
         tw->Step(2);
@@ -157,7 +157,7 @@ protected:
         for (Node* node : nodes)
             if (node->GetComponent<engine::Button>() && ActiveIn(*node))
                 elements.push_back(node);
-        const auto& p = tw.world().Platform();
+        const auto& p = tw.world().GetPlatform();
         const Rect safe{insets.left, insets.bottom, static_cast<float>(p.screenWidth) - insets.left - insets.right,
                         static_cast<float>(p.screenHeight) - insets.bottom - insets.top};
         constexpr float kEdge = 0.5f;
@@ -209,11 +209,11 @@ TEST_F(HudLayout, ElementsKeepClearOfANotchAndRoundedCorners) {
         ExpectApartAndOnScreen(*tw, elements, notch);
         ExpectTextsFit(*tw);
         // The insets can change at run time (a rotation, a window moved): the layout follows them both ways.
-        tw->world().Platform().safeInsets = {};
+        tw->world().GetPlatform().safeInsets = {};
         tw->Step(1);
         engine::CanvasDrawList::Build(tw->world());
         const Rect wallet = ScreenRect(tw->Get("Canvas/Hud/Wallet"));
-        tw->world().Platform().safeInsets = notch;
+        tw->world().GetPlatform().safeInsets = notch;
         tw->Step(1);
         engine::CanvasDrawList::Build(tw->world());
         EXPECT_NEAR(ScreenRect(tw->Get("Canvas/Hud/Wallet")).YMax(), wallet.YMax() - notch.top, 0.5f);

@@ -4,7 +4,7 @@
 #include "Autoplay.h"
 #include "ContentTypes.h"
 #include "TestWorld.h"
-#include "collect/CollectTags.h"
+#include "collect/CollectStrings.h"
 #include "collect/Collector.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
@@ -121,12 +121,12 @@ TEST_F(ContentFiles, EveryLevelTheMainSceneCyclesThroughCanBeWon) {
     ASSERT_NE(loader, nullptr) << "the main scene plays the second rule set";
     const int levelCount = loader->levelCount;
     const std::vector<std::string> resources = ContentNames("resources");
-    const std::string folder = game::progress_strings::LevelResourceFolder(game::RuleSet::Second);
+    const std::string folder = game::ProgressStrings::LevelResourceFolder(game::RuleSet::Second);
     EXPECT_EQ(levelCount, std::count_if(resources.begin(), resources.end(),
                                         [&](const std::string& n) { return n.rfind(folder, 0) == 0; }))
         << "every level resource is played, none is missing";
 
-    const game::CollectorTags& tags = game::CollectTags::SecondSet();
+    const game::CollectorTags& tags = game::CollectStrings::SecondSetTags();
     for (int index = 1; index <= levelCount; ++index) {
         const std::string name = game::LevelLoader::ResourceName(index, game::RuleSet::Second);
         SCOPED_TRACE(name);
@@ -159,7 +159,7 @@ protected:
     void SetUp() override { app::RegisterContentTypes(); }
 
     void Start(int storedCoins = 0) {
-        tw.store().SetInt(game::progress_strings::CoinKey(), storedCoins);
+        tw.store().SetInt(game::ProgressStrings::CoinKey(), storedCoins);
         ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), "main").ok);
         autoplay.Install();
     }
@@ -174,8 +174,8 @@ protected:
         return maxFrames;
     }
 
-    int StoredCoins() { return tw.store().GetInt(game::progress_strings::CoinKey(), 0); }
-    int StoredLevel() { return tw.store().GetInt(game::progress_strings::LevelKey(), 1); }
+    int StoredCoins() { return tw.store().GetInt(game::ProgressStrings::CoinKey(), 0); }
+    int StoredLevel() { return tw.store().GetInt(game::ProgressStrings::LevelKey(), 1); }
     Node* LevelContent() {
         const game::N_LevelController* loader = game::N_LevelController::instance.GetAlive();
         return loader ? loader->levelRoot.GetAlive() : nullptr;
@@ -271,7 +271,7 @@ namespace {
 /// Released bodies are pushed aside by the truck: driving straight through a pile of level 2, no released body (the
 /// pallet above all) is ever inside the truck's body.
 TEST_F(MainSceneRun, ReleasedPilesNeverPassThroughTheTruck) {
-    tw.store().SetInt(game::progress_strings::LevelKey(), 2);
+    tw.store().SetInt(game::ProgressStrings::LevelKey(), 2);
     ASSERT_TRUE(engine::SceneLoader::LoadScene(tw.world(), "main").ok);
     ASSERT_EQ(LevelContent()->Name(), "Level2");
     game::Collector* truck = Truck();

@@ -23,7 +23,7 @@ protected:
         node.SetLocalPosition(position);
         node.SetLocalEulerAngles({0.0f, yaw, 0.0f});
         if (obstacle)
-            node.SetTag(game::player_strings::ObstacleTag());
+            node.SetTag(game::PlayerStrings::ObstacleTag());
         auto& box = node.AddComponent<engine::BoxCollider>();
         box.SetSize(size);
         box.SetIsTrigger(trigger);
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(RoutePlannerTest, AClearWayNeedsNoDetour) {
     Box({0, 0.5f, 0}, {0.2f, 1, 6});
-    planner.Build(tw.world(), game::player_strings::ObstacleTag());
+    planner.Build(tw.world(), game::PlayerStrings::ObstacleTag());
     ASSERT_FALSE(planner.Empty());
     EXPECT_FALSE(planner.Detour({-3, -5}, {3, -5}).has_value()) << "passing below the wall's end";
     EXPECT_FALSE(planner.Detour({-3, 2}, {-1.5f, 2}).has_value()) << "an item beside the wall";
@@ -67,7 +67,7 @@ TEST_F(RoutePlannerTest, FollowingItsDetoursGoesRoundAWall) {
     // Walls 8 long across the way: one as it is, one turned by 90 degrees with its length along its own x.
     Box({0, 0.5f, 0}, {0.2f, 1, 8});
     Box({100, 0.5f, 0}, {8, 1, 0.2f}, 90.0f);
-    planner.Build(tw.world(), game::player_strings::ObstacleTag());
+    planner.Build(tw.world(), game::PlayerStrings::ObstacleTag());
     for (float x : {0.0f, 100.0f}) {
         SCOPED_TRACE(x);
         // The truck's middle keeps half its width off the wall all the way round.
@@ -78,7 +78,7 @@ TEST_F(RoutePlannerTest, FollowingItsDetoursGoesRoundAWall) {
 TEST_F(RoutePlannerTest, OnlySolidObstaclesAreMapped) {
     Box({0, 0.5f, 0}, {0.2f, 1, 8}, 0.0f, false);
     Box({0, 0.5f, 0}, {0.2f, 1, 8}, 0.0f, true, true);
-    planner.Build(tw.world(), game::player_strings::ObstacleTag());
+    planner.Build(tw.world(), game::PlayerStrings::ObstacleTag());
     EXPECT_TRUE(planner.Empty()) << "untagged scenery and an obstacle's trigger let the truck through";
     EXPECT_FALSE(planner.Detour({-3, 0}, {3, 0}).has_value());
 }

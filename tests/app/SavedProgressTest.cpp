@@ -113,12 +113,12 @@ TEST_F(SavedProgress, CoinsPaidUnderAHeldLockShowTheNoticeAndReachTheFileOnceThe
         tw->Step();
     ASSERT_GE(wallet()->coins, 3) << "no delivery within 25 s of play";
     tw->Step();
-    const std::string coinKey = game::progress_strings::CoinKey();
+    const std::string coinKey = game::ProgressStrings::CoinKey();
     EXPECT_EQ(store->Status(), StoreStatus::Retrying);
     EXPECT_EQ(store->GetInt(coinKey, -1), wallet()->coins) << "the run reads what it could not store";
     EXPECT_EQ(OpenStore()->GetInt(coinKey, -1), 0) << "the file still holds the balance from before the lock";
     EXPECT_TRUE(NoticeBox(*tw).ActiveInHierarchy());
-    EXPECT_EQ(NoticeLine(*tw), game::ui_strings::SaveRetryingText());
+    EXPECT_EQ(NoticeLine(*tw), game::UiStrings::SaveRetryingText());
     EXPECT_TRUE(tw->world().GetLog().Contains("progress is not being saved"));
 
     lock.reset();
@@ -145,8 +145,8 @@ TEST_F(SavedProgress, AReadOnlySettingsFileIsPlayedFromWithANoticeThatProgressCa
     {
         auto store = OpenStore();
         ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(store->SetInt(game::progress_strings::CoinKey(), 2420));
-        ASSERT_TRUE(store->SetInt(game::progress_strings::LevelKey(), 26));
+        ASSERT_TRUE(store->SetInt(game::ProgressStrings::CoinKey(), 2420));
+        ASSERT_TRUE(store->SetInt(game::ProgressStrings::LevelKey(), 26));
     }
     std::string error;
     std::shared_ptr<engine::KeyValueStore> store =
@@ -157,7 +157,7 @@ TEST_F(SavedProgress, AReadOnlySettingsFileIsPlayedFromWithANoticeThatProgressCa
     EXPECT_EQ(game::CoinController::instance->coins, 2420);
     EXPECT_EQ(game::N_LevelController::instance->level, 26);
     EXPECT_TRUE(NoticeBox(*tw).ActiveInHierarchy());
-    EXPECT_EQ(NoticeLine(*tw), game::ui_strings::SaveImpossibleText());
+    EXPECT_EQ(NoticeLine(*tw), game::UiStrings::SaveImpossibleText());
 }
 
 TEST_F(SavedProgress, StoredValuesTheGameDoesNotAcceptFallBackToTheDefaultAndStayStored) {
@@ -167,15 +167,15 @@ TEST_F(SavedProgress, StoredValuesTheGameDoesNotAcceptFallBackToTheDefaultAndSta
         const char* text;
     };
     const Case cases[] = {
-        {game::progress_strings::CoinKey(), "'abc'", "abc"},
-        {game::progress_strings::CoinKey(), "3000000000", "3000000000"},
-        {game::progress_strings::CoinKey(), "12.5", "12.5"},
-        {game::progress_strings::CoinKey(), "-5", "-5"},
-        {game::progress_strings::LevelKey(), "'abc'", "abc"},
-        {game::progress_strings::LevelKey(), "0", "0"},
-        {game::progress_strings::LevelKey(), "2147483648", "2147483648"},
-        {game::progress_strings::UpgradeKey(), "2", "2"},
-        {game::progress_strings::UpgradeKey(), "0.5", "0.5"},
+        {game::ProgressStrings::CoinKey(), "'abc'", "abc"},
+        {game::ProgressStrings::CoinKey(), "3000000000", "3000000000"},
+        {game::ProgressStrings::CoinKey(), "12.5", "12.5"},
+        {game::ProgressStrings::CoinKey(), "-5", "-5"},
+        {game::ProgressStrings::LevelKey(), "'abc'", "abc"},
+        {game::ProgressStrings::LevelKey(), "0", "0"},
+        {game::ProgressStrings::LevelKey(), "2147483648", "2147483648"},
+        {game::ProgressStrings::UpgradeKey(), "2", "2"},
+        {game::ProgressStrings::UpgradeKey(), "0.5", "0.5"},
         {"VibratorEnable", "5", "5"},
         {"SoundEnable", "'on'", "on"},
     };

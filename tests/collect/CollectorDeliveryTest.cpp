@@ -76,7 +76,7 @@ TEST_P(CollectorDelivery, UnloadsTwentyFiveItemsInGroupsOfTenPayingOneCoinEach) 
         if (Coins() == before)
             continue;
         arrivals.push_back({Coins(), tw.world().GetTime().time - contactFrameStart});
-        EXPECT_EQ(tw.store().GetInt(progress_strings::CoinKey()), Coins()) << "stored at once";
+        EXPECT_EQ(tw.store().GetInt(ProgressStrings::CoinKey()), Coins()) << "stored at once";
         if (Coins() == 10)
             for (const auto& child : Stack().Children())
                 firstGroupLeft.push_back(child->Name());
@@ -109,8 +109,8 @@ TEST_P(CollectorDelivery, UnloadsTwentyFiveItemsInGroupsOfTenPayingOneCoinEach) 
     int labels = 0;
     for (const auto& child : At("Canvas").Children())
         if (const auto* text = child->GetComponent<engine::Text>(); text && child->ActiveSelf())
-            labels += text->text == progress_strings::MoneyLabelPrefix(Set().rules) + "1" +
-                                        progress_strings::MoneyLabelSuffix(Set().rules)
+            labels += text->text == ProgressStrings::MoneyLabelPrefix(Set().rules) + "1" +
+                                        ProgressStrings::MoneyLabelSuffix(Set().rules)
                           ? 1
                           : 0;
     EXPECT_EQ(labels, 1);

@@ -1,6 +1,6 @@
 #include "collect/CollectorRules.h"
 
-#include "collect/CollectTags.h"
+#include "collect/CollectStrings.h"
 #include "collect/Collector.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +92,8 @@ TEST(CarriedScale, FirstNamePartWins) {
     }
 }
 
-TEST(CollectTags, CarriedAndReleasedTagsTriggerNoRole) {
-    for (const CollectorTags* tags : {&CollectTags::FirstSet(), &CollectTags::SecondSet()}) {
+TEST(CollectStrings, CarriedAndReleasedTagsTriggerNoRole) {
+    for (const CollectorTags* tags : {&CollectStrings::FirstSetTags(), &CollectStrings::SecondSetTags()}) {
         const std::vector<std::string> roles = {tags->item,        tags->pile,       tags->attracted,
                                                 tags->finish,      tags->consumable, tags->closeView,
                                                 tags->defaultView, tags->delivery,   tags->showcase};
@@ -108,9 +108,9 @@ TEST(CollectTags, CarriedAndReleasedTagsTriggerNoRole) {
     }
 }
 
-TEST(CollectTags, RuleSetsKeepTheirOwnTags) {
-    EXPECT_NE(CollectTags::FirstSet().item, CollectTags::SecondSet().item);
-    EXPECT_NE(CollectTags::FirstSet().delivery, CollectTags::SecondSet().delivery);
+TEST(CollectStrings, RuleSetsKeepTheirOwnTags) {
+    EXPECT_NE(CollectStrings::FirstSetTags().item, CollectStrings::SecondSetTags().item);
+    EXPECT_NE(CollectStrings::FirstSetTags().delivery, CollectStrings::SecondSetTags().delivery);
 }
 
 } // namespace

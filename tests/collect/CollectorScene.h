@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MainModeFixture.h"
-#include "collect/CollectTags.h"
+#include "collect/CollectStrings.h"
 #include "collect/Collector.h"
 #include "collect/CollectorRules.h"
 #include "engine/physics/Collider.h"
@@ -28,7 +28,7 @@ struct CollectorSet {
     const char* pileHolder;
 
     const CollectorTags& Tags() const {
-        return rules == RuleSet::First ? CollectTags::FirstSet() : CollectTags::SecondSet();
+        return rules == RuleSet::First ? CollectStrings::FirstSetTags() : CollectStrings::SecondSetTags();
     }
     const CollectorRules& Rules() const {
         return rules == RuleSet::First ? CollectorRules::FirstSet() : CollectorRules::SecondSet();
@@ -124,7 +124,7 @@ protected:
             parts.FirstLoader();
         else
             parts.SecondLoader();
-        tw.store().SetInt(progress_strings::CoinKey(), level.storedCoins);
+        tw.store().SetInt(ProgressStrings::CoinKey(), level.storedCoins);
         LoadScene(parts);
         tw.Step();
     }

@@ -46,7 +46,7 @@ protected:
     /// A restart: the process starts again and a new world opens the same settings.
     void Restart() {
         engine::Sounds::ResetState();
-        tw = engine::testing::TestWorld({}, tw.StorePtr());
+        tw = engine::testing::TestWorld({}, tw.GetStorePtr());
         tw.SetFrameSeconds(kStep);
         audio->played.clear();
     }

@@ -102,12 +102,12 @@ TEST_P(Progression, TheUpgradeBoughtOnOneLevelIsOnTheVehicleOfTheNextLevel) {
     ExpectUpgradedVehicle();
     EXPECT_FALSE(CollectorNode().Find("UpgradeFx")->GetComponent<engine::ParticleSystem>()->IsPlaying())
         << "set up as the bigger vehicle, not upgraded again";
-    EXPECT_EQ(tw.store().GetInt(progress_strings::UpgradeKey()), 1);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::UpgradeKey()), 1);
     EXPECT_EQ(CoinController::instance->coins, 1);
 }
 
 TEST_P(Progression, ANewRunOnTheSameSettingsStartsWithTheBiggerVehicle) {
-    tw.store().SetInt(progress_strings::UpgradeKey(), 1);
+    tw.store().SetInt(ProgressStrings::UpgradeKey(), 1);
     BuildLevel(0);
     ExpectUpgradedVehicle();
     EnterShowcase();

@@ -112,7 +112,7 @@ protected:
     }
 
     std::string CameraJson() const {
-        return R"({"name": "Camera", "tag": ")" + player_strings::CameraTag() +
+        return R"({"name": "Camera", "tag": ")" + PlayerStrings::CameraTag() +
                R"(", "position": [0, 5, -5], "rotation": [50, 0, 0], "components": [{"type": "Camera"}]})";
     }
 

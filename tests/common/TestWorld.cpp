@@ -17,8 +17,8 @@ TestWorld::TestWorld(TestWorldOptions options, std::shared_ptr<MemoryStore> stor
     wo.store = store_;
     wo.deterministicClock = true;
     world_ = std::make_unique<World>(wo);
-    world_->Platform().screenWidth = options.screenWidth;
-    world_->Platform().screenHeight = options.screenHeight;
+    world_->GetPlatform().screenWidth = options.screenWidth;
+    world_->GetPlatform().screenHeight = options.screenHeight;
 }
 
 LoadResult TestWorld::Load(std::string_view json) {

@@ -31,7 +31,7 @@ public:
 
     World& world() { return *world_; }
     MemoryStore& store() { return *store_; }
-    const std::shared_ptr<MemoryStore>& StorePtr() const { return store_; }
+    const std::shared_ptr<MemoryStore>& GetStorePtr() const { return store_; }
     Input& input() { return world_->GetInput(); }
 
     /// Loads a scene from JSON text; fails the current test (and returns an empty result) when it is refused.

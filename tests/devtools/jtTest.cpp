@@ -35,8 +35,8 @@ public:
     void RenderCameras(engine::World&) override {}
     void RenderOverlay(engine::World&, const std::vector<engine::ScreenLine>&) override {}
     bool ReadPixels(int* width, int* height, std::vector<std::uint8_t>* rgba, std::string*) override {
-        *width = world_.Platform().screenWidth;
-        *height = world_.Platform().screenHeight;
+        *width = world_.GetPlatform().screenWidth;
+        *height = world_.GetPlatform().screenHeight;
         rgba->clear();
         for (int i = 0; i < *width * *height; ++i)
             rgba->insert(rgba->end(), {200, 40, 90, 255});
@@ -81,8 +81,8 @@ public:
                 engine::testing::TestWorldOptions options = {1, 64, 36, 1.0f / 60.0f})
         : tw(options) {
         RegisterDevtoolsTypes();
-        tw.world().Platform().dataFolder = dataFolder;
-        tw.world().Platform().developerTools = true;
+        tw.world().GetPlatform().dataFolder = dataFolder;
+        tw.world().GetPlatform().developerTools = true;
         if (rendering) {
             device = std::make_shared<FlatDevice>(tw.world());
             tw.world().GetSystem<engine::RenderSystem>().SetDevice(device);
@@ -206,7 +206,7 @@ TEST_F(ScreenshotHotkey, PressFreezesTimeForGood) {
 
 TEST_F(ScreenshotHotkey, WithoutDeveloperToolsPIsAnOrdinaryKey) {
     HotkeyScene scene(data.string());
-    scene.tw.world().Platform().developerTools = false;
+    scene.tw.world().GetPlatform().developerTools = false;
     EXPECT_TRUE(scene.Press().empty());
     EXPECT_EQ(scene.tw.world().GetTime().timeScale, 1.0f) << "the game goes on";
     EXPECT_FALSE(fs::exists(folder));
@@ -231,8 +231,8 @@ TEST_F(ScreenshotHotkey, OnlyTheFrameThePKeyGoesDownActs) {
 TEST_F(ScreenshotHotkey, EachScreenSizeGetsAFolderOfItsOwn) {
     HotkeyScene scene(data.string());
     scene.Press();
-    scene.tw.world().Platform().screenWidth = 36;
-    scene.tw.world().Platform().screenHeight = 64;
+    scene.tw.world().GetPlatform().screenWidth = 36;
+    scene.tw.world().GetPlatform().screenHeight = 64;
     const std::vector<std::string> lines = scene.Press();
 
     const fs::path portrait = data / "screenshots" / "cargorun_36x64";

@@ -209,7 +209,7 @@ const char kTruckRig[] = R"(, "components": [{"type": "RigidBody", "useGravity":
 
 TEST_P(PlayerMoverTest, DrivingAtAWallStopsAtIt) {
     // The wall's face toward the rig lies at x = 2.9.
-    LoadRig(0.0f, kTruckRig, "", Block("Wall", player_strings::ObstacleTag(), {3.0f, 0.5f, 0.0f}, {0.2f, 1, 4}));
+    LoadRig(0.0f, kTruckRig, "", Block("Wall", PlayerStrings::ObstacleTag(), {3.0f, 0.5f, 0.0f}, {0.2f, 1, 4}));
     Mover().speed = kTruckSpeed;
     Hold({200, 0});
     float farthest = 0.0f;
@@ -232,7 +232,7 @@ TEST_P(PlayerMoverTest, DrivingDiagonallyIntoAWallSlidesAlongIt) {
     // it turned by 45 degrees.
     std::string fence;
     for (int k = 0; k < 30; ++k)
-        fence += (k ? ", " : "") + Block("Fence " + std::to_string(k), player_strings::ObstacleTag(),
+        fence += (k ? ", " : "") + Block("Fence " + std::to_string(k), PlayerStrings::ObstacleTag(),
                                          {-10.0f + 2.0f * static_cast<float>(k), 0.5f, 3.0f}, {2, 1, 0.2f});
     LoadRig(0.0f, kTruckRig, "", fence);
     Mover().speed = kTruckSpeed;
@@ -253,7 +253,7 @@ TEST_P(PlayerMoverTest, DrivingDiagonallyIntoAWallSlidesAlongIt) {
 
 TEST_P(PlayerMoverTest, OnlySolidObstaclesBlock) {
     // One after another along the way: where the rig stops tells which of them blocked.
-    const std::string obstacle = player_strings::ObstacleTag();
+    const std::string obstacle = PlayerStrings::ObstacleTag();
     const std::string scenery =
         Block("Shed", "Untagged", {3, 0.5f, 0}, {0.2f, 1, 4}) + ", " +
         Block("Crate", "N_Cargo", {6, 0.2f, 0}, {0.4f, 0.4f, 0.4f}, R"(, {"type": "RigidBody", "useGravity": false})") +

@@ -33,7 +33,7 @@ struct PlayerRuleSet {
     const char* mover;
     const char* follow;
     /// Tag of the camera node that set's follow camera moves.
-    std::string CameraTag() const { return rules == RuleSet::First ? player_strings::CameraTag() : "MainCamera"; }
+    std::string CameraTag() const { return rules == RuleSet::First ? PlayerStrings::CameraTag() : "MainCamera"; }
     std::string Name() const { return rules == RuleSet::First ? "First" : "Second"; }
 };
 
@@ -54,8 +54,8 @@ protected:
             return true;
         }();
         (void)registered;
-        tw.world().Platform().screenWidth = 2048;
-        tw.world().Platform().screenHeight = 2048;
+        tw.world().GetPlatform().screenWidth = 2048;
+        tw.world().GetPlatform().screenHeight = 2048;
     }
 
     const PlayerRuleSet& Set() const { return *GetParam(); }

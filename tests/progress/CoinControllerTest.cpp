@@ -25,7 +25,7 @@ const char* kCoinFly = R"({"name": "CoinTemplates", "active": false, "children":
 class CoinControllerTest : public testing::MainModeFixture {
 protected:
     CoinTweenPanel& CoinFly() { return *At("FlyUI/CoinPanel").GetComponent<CoinTweenPanel>(); }
-    int StoredCoins() { return tw.store().GetInt(progress_strings::CoinKey(), -1); }
+    int StoredCoins() { return tw.store().GetInt(ProgressStrings::CoinKey(), -1); }
     const std::string& Shown() { return TextAt("Canvas/Wallet/CoinText"); }
     engine::Node& WinNode() { return At("Canvas/WinPanel"); }
     engine::Button& NextButton() { return ButtonAt("Canvas/WinPanel/NextButton"); }
@@ -36,14 +36,14 @@ TEST_F(CoinControllerTest, ShowsAndStoresTheBalanceBeforeTheFirstFrame) {
         SCOPED_TRACE(shown);
         engine::testing::TestWorld fresh;
         if (stored != -1)
-            fresh.store().SetInt(progress_strings::CoinKey(), stored);
+            fresh.store().SetInt(ProgressStrings::CoinKey(), stored);
         fresh.Load(R"({"nodes": [{"name": "Wallet", "components": [{"type": "CoinController"}],
                        "children": [{"name": "CoinText", "components": [{"type": "Text"}]}]}]})");
         EXPECT_EQ(CoinController::instance.Get(), nullptr) << "the instance is set before the first frame";
         fresh.Step();
         ASSERT_NE(CoinController::instance.Get(), nullptr);
         EXPECT_EQ(fresh.world().Find("Wallet/CoinText")->GetComponent<engine::Text>()->text, shown);
-        EXPECT_EQ(fresh.store().GetInt(progress_strings::CoinKey(), -99), stored == -1 ? 0 : stored);
+        EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey(), -99), stored == -1 ? 0 : stored);
     }
 }
 
@@ -52,7 +52,7 @@ TEST_F(CoinControllerTest, ARefusedStoredBalanceShowsZeroAndStaysStoredUntilTheB
     for (const int stored : {-5, INT_MIN}) {
         SCOPED_TRACE(stored);
         engine::testing::TestWorld fresh;
-        fresh.store().SetInt(progress_strings::CoinKey(), stored);
+        fresh.store().SetInt(ProgressStrings::CoinKey(), stored);
         fresh.Load(std::string(R"({"nodes": [)") + kCoinFly + R"(,
             {"name": "Wallet", "components": [{"type": "CoinController", "coinTweenPanel": "FlyUI/CoinPanel"}],
              "children": [{"name": "CoinText", "components": [{"type": "Text"}]}]}]})");
@@ -61,16 +61,16 @@ TEST_F(CoinControllerTest, ARefusedStoredBalanceShowsZeroAndStaysStoredUntilTheB
         ASSERT_NE(wallet, nullptr);
         EXPECT_EQ(wallet->coins, 0);
         EXPECT_EQ(fresh.world().Find("Wallet/CoinText")->GetComponent<engine::Text>()->text, "0");
-        EXPECT_EQ(fresh.store().GetInt(progress_strings::CoinKey()), stored) << "not overwritten by the default";
+        EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey()), stored) << "not overwritten by the default";
         EXPECT_TRUE(
-            fresh.world().GetLog().Contains(RefusedValueLog(progress_strings::CoinKey(), std::to_string(stored))));
+            fresh.world().GetLog().Contains(RefusedValueLog(ProgressStrings::CoinKey(), std::to_string(stored))));
         fresh.world().Find("FlyUI/CoinPanel")->GetComponent<CoinTweenPanel>()->onReceivedCoin.Invoke(2);
-        EXPECT_EQ(fresh.store().GetInt(progress_strings::CoinKey()), 2) << "a real change is stored over it";
+        EXPECT_EQ(fresh.store().GetInt(ProgressStrings::CoinKey()), 2) << "a real change is stored over it";
     }
 }
 
 TEST_F(CoinControllerTest, ANegativeBalanceShowsItsSignAndTheBalanceNeverWrapsAround) {
-    tw.store().SetInt(progress_strings::CoinKey(), INT_MAX - 1);
+    tw.store().SetInt(ProgressStrings::CoinKey(), INT_MAX - 1);
     LoadScene(
         testing::MainModeSceneParts().WalletFields(R"(, "coinTweenPanel": "FlyUI/CoinPanel")").ExtraNodes(kCoinFly));
     tw.Step();
@@ -83,7 +83,7 @@ TEST_F(CoinControllerTest, ANegativeBalanceShowsItsSignAndTheBalanceNeverWrapsAr
 }
 
 TEST_F(CoinControllerTest, CreditsTheCoinsOfTheCoinFlyPanelAsTheyLand) {
-    tw.store().SetInt(progress_strings::CoinKey(), 10);
+    tw.store().SetInt(ProgressStrings::CoinKey(), 10);
     LoadScene(
         testing::MainModeSceneParts().WalletFields(R"(, "coinTweenPanel": "FlyUI/CoinPanel")").ExtraNodes(kCoinFly));
     tw.Step();
@@ -96,7 +96,7 @@ TEST_F(CoinControllerTest, CreditsTheCoinsOfTheCoinFlyPanelAsTheyLand) {
 }
 
 TEST_F(CoinControllerTest, WithoutTextTheBalanceIsStillStoredButSetUpStopsThere) {
-    tw.store().SetInt(progress_strings::CoinKey(), 7);
+    tw.store().SetInt(ProgressStrings::CoinKey(), 7);
     tw.Load(std::string(R"({"nodes": [)") + kCoinFly + R"(,
         {"name": "Wallet", "components": [{"type": "CoinController", "coinTweenPanel": "FlyUI/CoinPanel"}]}]})");
     tw.Step();
@@ -123,7 +123,7 @@ TEST_F(CoinControllerTest, NextLevelWaitsOneSecondThenHidesTheWonPanelAndAdvance
     tw.Step();
     EXPECT_FALSE(WinNode().ActiveSelf());
     EXPECT_EQ(N_LevelController::instance->level, 2);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), 2);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), 2);
     EXPECT_EQ(N_LevelController::instance->levelRoot->Name(), "Content2");
     EXPECT_TRUE(NextButton().interactable);
 }

@@ -38,7 +38,7 @@ TEST_P(LevelLoaderStoredLevel, PicksTheResourceAndTheLabelShowsTheNumber) {
     const auto [stored, resource] = GetParam();
     WriteLevels(30);
     if (stored)
-        tw.store().SetInt(progress_strings::LevelKey(), stored);
+        tw.store().SetInt(ProgressStrings::LevelKey(), stored);
     LoadScene(testing::MainModeSceneParts().SecondLoader());
     N_LevelController* loader = N_LevelController::instance.GetAlive();
     ASSERT_NE(loader, nullptr);
@@ -48,7 +48,7 @@ TEST_P(LevelLoaderStoredLevel, PicksTheResourceAndTheLabelShowsTheNumber) {
     EXPECT_EQ(loader->levelRoot->Name(), "Content" + std::to_string(resource));
     EXPECT_EQ(loader->levelRoot->Parent(), nullptr);
     EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"),
-              progress_strings::LevelTextPrefix(RuleSet::Second) + std::to_string(level));
+              ProgressStrings::LevelTextPrefix(RuleSet::Second) + std::to_string(level));
 }
 
 // Nothing stored reads as level 1; a multiple of the count loads the last resource.
@@ -62,8 +62,8 @@ class LevelLoaderFieldOfView : public LevelLoaderTest,
 TEST_P(LevelLoaderFieldOfView, FitsTheScreenShape) {
     const auto [width, height, fieldOfView] = GetParam();
     WriteLevels(1);
-    tw.world().Platform().screenWidth = width;
-    tw.world().Platform().screenHeight = height;
+    tw.world().GetPlatform().screenWidth = width;
+    tw.world().GetPlatform().screenHeight = height;
     LoadScene(testing::MainModeSceneParts().FirstLoader());
     EXPECT_FLOAT_EQ(GameCamera().fieldOfView, fieldOfView);
 }
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelLoaderFieldOfView,
 
 TEST_F(LevelLoaderTest, RestartKillsRunningTweensWithoutTheirCompletionsAndReplacesTheContent) {
     WriteLevels(3);
-    tw.store().SetInt(progress_strings::LevelKey(RuleSet::First), 2);
+    tw.store().SetInt(ProgressStrings::LevelKey(RuleSet::First), 2);
     LoadScene(testing::MainModeSceneParts().FirstLoader());
     LevelController* loader = LevelController::instance.GetAlive();
     ASSERT_NE(loader, nullptr);
@@ -100,12 +100,12 @@ TEST_F(LevelLoaderTest, RestartKillsRunningTweensWithoutTheirCompletionsAndRepla
     EXPECT_EQ(value, midway);
     EXPECT_EQ(Tweens().ActiveCount(), 0);
     EXPECT_EQ(tw.world().Find("Content2"), loader->levelRoot.Get()) << "the old copy is gone after the frame";
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey(RuleSet::First), -1), 2) << "a restart stores nothing";
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey(RuleSet::First), -1), 2) << "a restart stores nothing";
 }
 
 TEST_F(LevelLoaderTest, LoadNextLevelFromFiveStoresLoadsAndShowsSix) {
     WriteLevels(10);
-    tw.store().SetInt(progress_strings::LevelKey(), 5);
+    tw.store().SetInt(ProgressStrings::LevelKey(), 5);
     LoadScene(testing::MainModeSceneParts().SecondLoader().LevelCount(10));
     N_MoveCircle::instance->inputEnabled = false;
     N_LevelController* loader = N_LevelController::instance.GetAlive();
@@ -114,15 +114,15 @@ TEST_F(LevelLoaderTest, LoadNextLevelFromFiveStoresLoadsAndShowsSix) {
 
     ASSERT_TRUE(loader->LoadNextLevel());
     EXPECT_EQ(loader->level, 6);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), 6);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), 6);
     EXPECT_EQ(loader->levelRoot->Name(), "Content6");
-    EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"), progress_strings::LevelTextPrefix(RuleSet::Second) + "6");
+    EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"), ProgressStrings::LevelTextPrefix(RuleSet::Second) + "6");
     EXPECT_TRUE(N_MoveCircle::instance->inputEnabled);
 }
 
 TEST_F(LevelLoaderTest, TheHighestLevelStaysThereAfterAWinAndStillLoads) {
     WriteLevels(10);
-    tw.store().SetInt(progress_strings::LevelKey(), INT_MAX - 1);
+    tw.store().SetInt(ProgressStrings::LevelKey(), INT_MAX - 1);
     LoadScene(testing::MainModeSceneParts().SecondLoader().LevelCount(10));
     tw.Step();
     N_LevelController* loader = N_LevelController::instance.GetAlive();
@@ -133,11 +133,11 @@ TEST_F(LevelLoaderTest, TheHighestLevelStaysThereAfterAWinAndStillLoads) {
         CoinController::instance->NextLevel();
         tw.StepSeconds(1.1f);
         EXPECT_EQ(loader->level, INT_MAX);
-        EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), INT_MAX);
+        EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), INT_MAX);
         ASSERT_NE(loader->levelRoot.GetAlive(), nullptr);
         EXPECT_EQ(loader->levelRoot->Name(), content);
         EXPECT_EQ(TextAt("Canvas/LevelLabel/LevelText"),
-                  progress_strings::LevelTextPrefix(RuleSet::Second) + std::to_string(INT_MAX));
+                  ProgressStrings::LevelTextPrefix(RuleSet::Second) + std::to_string(INT_MAX));
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(LevelLoaderTest, AStoredLevelBelowOneIsRefusedAndLevelOnePlayedWithoutOve
             SCOPED_TRACE(std::to_string(stored) + (rules == RuleSet::First ? " for the first loader" : ""));
             tw.world().Clear();
             tw.world().GetLog().Clear();
-            tw.store().SetInt(progress_strings::LevelKey(rules), stored);
+            tw.store().SetInt(ProgressStrings::LevelKey(rules), stored);
             auto parts = testing::MainModeSceneParts().LevelCount(3);
             LoadScene(rules == RuleSet::First ? parts.FirstLoader() : parts.SecondLoader());
             tw.Step(2);
@@ -159,31 +159,31 @@ TEST_F(LevelLoaderTest, AStoredLevelBelowOneIsRefusedAndLevelOnePlayedWithoutOve
             EXPECT_EQ(loader->level, 1);
             ASSERT_NE(loader->levelRoot.GetAlive(), nullptr);
             EXPECT_EQ(loader->levelRoot->Name(), "Content1");
-            EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey(rules)), stored);
+            EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey(rules)), stored);
             EXPECT_TRUE(tw.world().GetLog().Contains(
-                RefusedValueLog(progress_strings::LevelKey(rules), std::to_string(stored))));
+                RefusedValueLog(ProgressStrings::LevelKey(rules), std::to_string(stored))));
         }
     }
 }
 
 TEST_F(LevelLoaderTest, LoadNextLevelWithoutAJoystickRaisesTheLevelButStopsBeforeSaving) {
     WriteLevels(10);
-    tw.store().SetInt(progress_strings::LevelKey(), 5);
+    tw.store().SetInt(ProgressStrings::LevelKey(), 5);
     LoadScene(testing::MainModeSceneParts().SecondLoader().LevelCount(10));
     tw.world().Destroy(*N_MoveCircle::instance.Get());
     N_LevelController* loader = N_LevelController::instance.GetAlive();
 
     EXPECT_FALSE(loader->LoadNextLevel());
     EXPECT_EQ(loader->level, 6);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::LevelKey()), 5);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::LevelKey()), 5);
     EXPECT_EQ(loader->levelRoot->Name(), "Content5");
 }
 
 TEST_F(LevelLoaderTest, AMissingResourceLeavesNothingLoadedAndTheCameraAsItWas) {
     WriteLevels(1);
-    tw.store().SetInt(progress_strings::LevelKey(), 2);
-    tw.world().Platform().screenWidth = 1080;
-    tw.world().Platform().screenHeight = 2340;
+    tw.store().SetInt(ProgressStrings::LevelKey(), 2);
+    tw.world().GetPlatform().screenWidth = 1080;
+    tw.world().GetPlatform().screenHeight = 2340;
     LoadScene(testing::MainModeSceneParts().SecondLoader());
     EXPECT_EQ(N_LevelController::instance->levelRoot.Get(), nullptr);
     EXPECT_FLOAT_EQ(GameCamera().fieldOfView, 60.0f) << "the camera's own value, not the fitted 64";

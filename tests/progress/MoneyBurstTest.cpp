@@ -44,8 +44,8 @@ protected:
     engine::Node& Area() { return At("Area"); }
     engine::Node& Pool() { return At("Money"); }
     std::string LabelText(int amount) const {
-        return progress_strings::MoneyLabelPrefix(GetParam()->rules) + std::to_string(amount) +
-               progress_strings::MoneyLabelSuffix(GetParam()->rules);
+        return ProgressStrings::MoneyLabelPrefix(GetParam()->rules) + std::to_string(amount) +
+               ProgressStrings::MoneyLabelSuffix(GetParam()->rules);
     }
     std::vector<std::string> RisingTexts() {
         std::vector<std::string> out;

@@ -42,7 +42,7 @@ protected:
     /// Both loaders over three levels whose player node carries the fake collector; `coins` stored beforehand.
     void LoadRun(int coins = 0) {
         WriteLevels(3, R"([{"type": "FakeUpgradeCollector"}])");
-        tw.store().SetInt(progress_strings::CoinKey(), coins);
+        tw.store().SetInt(ProgressStrings::CoinKey(), coins);
         LoadScene(testing::MainModeSceneParts().FirstLoader().SecondLoader());
         tw.Step();
     }
@@ -134,7 +134,7 @@ TEST_P(UpgradePurchase, CostsTwoHundredCoinsAndNeedsAtLeastThat) {
     PressBuy();
     const int left = buys ? balance - LevelUp::kPrice : balance;
     EXPECT_EQ(CoinController::instance->coins, left);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::CoinKey()), left);
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::CoinKey()), left);
     EXPECT_EQ(TextAt("Canvas/Wallet/CoinText"), std::to_string(left));
     EXPECT_EQ(Upgrade().UpgradeBought(), buys);
     EXPECT_EQ(Upgrade().isUpgrading, buys);
@@ -154,7 +154,7 @@ TEST_F(GamePanelsTest, TheUpgradeIsBoughtOnceForGood) {
     PressBuy();
     EXPECT_EQ(CoinController::instance->coins, 800);
     EXPECT_EQ(Collector().upgrades, 1);
-    EXPECT_EQ(tw.store().GetInt(progress_strings::UpgradeKey()), 1) << "stored as the player's";
+    EXPECT_EQ(tw.store().GetInt(ProgressStrings::UpgradeKey()), 1) << "stored as the player's";
     ASSERT_TRUE(LevelController::instance->Restart());
     Upgrade().Show();
     PressBuy();
@@ -187,7 +187,7 @@ TEST_F(GamePanelsTest, ContinueWithoutAPurchasePassesFalse) {
 
 TEST_F(GamePanelsTest, WithoutTheSecondLoaderTheUpgradeStopsAtTheCollectorLookup) {
     WriteLevels(1);
-    tw.store().SetInt(progress_strings::CoinKey(), 300);
+    tw.store().SetInt(ProgressStrings::CoinKey(), 300);
     LoadScene(testing::MainModeSceneParts().FirstLoader());
     tw.Step();
     Upgrade().Show();

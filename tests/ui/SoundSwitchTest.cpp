@@ -33,7 +33,7 @@ protected:
     }
 
     SoundBtnUI& MakeButton(const std::string& deviceModel = "iPhone12,1") {
-        tw.world().Platform().deviceModel = deviceModel;
+        tw.world().GetPlatform().deviceModel = deviceModel;
         engine::Node& node = tw.world().CreateNode("SoundBtn");
         node.AddComponent<engine::Image>();
         node.AddComponent<engine::Button>();

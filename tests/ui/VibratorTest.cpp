@@ -34,7 +34,7 @@ protected:
 
     /// The switch's button as level data lays it out: a button and an image beside the component.
     VibratorBtnUI& MakeButton(const std::string& deviceModel = "iPhone12,1") {
-        tw.world().Platform().deviceModel = deviceModel;
+        tw.world().GetPlatform().deviceModel = deviceModel;
         engine::Node& node = tw.world().CreateNode("VibratorBtn");
         node.AddComponent<engine::Image>();
         node.AddComponent<engine::Button>();
@@ -180,7 +180,7 @@ TEST_F(VibratorTest, TapticEngineByModelGeneration) {
           Case{"iPhone7,2", false}, Case{"iPad13,1", false}, Case{"iPod9,1", false}, Case{"iPhone", false},
           Case{"iPhoneX,1", false}, Case{"iPhone1x,1", false}, Case{"headless", false}, Case{"", false}}) {
         SCOPED_TRACE(c.model);
-        tw.world().Platform().deviceModel = c.model;
+        tw.world().GetPlatform().deviceModel = c.model;
         EXPECT_EQ(VibratorManager::IsTapticEngine(tw.world()), c.taptic);
     }
 }

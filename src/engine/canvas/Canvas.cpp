@@ -90,7 +90,7 @@ CanvasRenderMode Canvas::EffectiveMode() const {
 Rect Canvas::PixelRect() const {
     if (EffectiveMode() == CanvasRenderMode::ScreenSpaceCamera)
         return RenderCamera()->PixelRect();
-    const auto& p = GetWorld().Platform();
+    const auto& p = GetWorld().GetPlatform();
     return {0.0f, 0.0f, static_cast<float>(p.screenWidth), static_cast<float>(p.screenHeight)};
 }
 

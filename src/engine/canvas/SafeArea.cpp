@@ -14,7 +14,7 @@ void SafeArea::Apply() {
     const float f = canvas->ScaleFactor();
     if (f <= 0.0f)
         return;
-    const PlatformInfo::Insets& in = GetWorld().Platform().safeInsets;
+    const PlatformInfo::Insets& in = GetWorld().GetPlatform().safeInsets;
     const Vector2 lowerLeft{in.left / f, in.bottom / f};
     const Vector2 both{(in.left + in.right) / f, (in.bottom + in.top) / f};
     // An anchor at fraction a of the parent moves to the same fraction of the safe part.

@@ -23,7 +23,7 @@ struct Matrix4x4 {
     static Matrix4x4 Rotate(Quaternion q);
     /// Translation × rotation × scale.
     static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
-    /// GL-style projection for a camera looking down -z; fovY in degrees.
+    /// Perspective projection for a camera looking down -z, depth -1 (near) to 1 (far) in clip space; fovY in degrees.
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar);
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
 

@@ -10,25 +10,25 @@ namespace engine {
 
 /// The constraints bit mask: any combination of the freeze bits, nothing else.
 template <>
-struct FieldCodec<RigidbodyConstraints> {
+struct FieldCodec<RigidBodyConstraints> {
     static std::string Name() { return "int (bit mask of 2, 4, 8, 16, 32, 64)"; }
-    static bool Read(RigidbodyConstraints& out, const Json& j, LoadContext& ctx) {
-        constexpr long long all = static_cast<long long>(RigidbodyConstraints::FreezeAll);
+    static bool Read(RigidBodyConstraints& out, const Json& j, LoadContext& ctx) {
+        constexpr long long all = static_cast<long long>(RigidBodyConstraints::FreezeAll);
         long long v = 0;
         if (!detail::ReadInteger(j, 0, all, v) || (v & ~all) != 0)
             return ctx.Expected(Name(), j);
-        out = static_cast<RigidbodyConstraints>(v);
+        out = static_cast<RigidBodyConstraints>(v);
         return true;
     }
-    static Json Write(const RigidbodyConstraints& v, const DumpContext&) { return static_cast<int>(v); }
-    static void Copy(const RigidbodyConstraints& s, RigidbodyConstraints& d, const RefRemap& r) {
+    static Json Write(const RigidBodyConstraints& v, const DumpContext&) { return static_cast<int>(v); }
+    static void Copy(const RigidBodyConstraints& s, RigidBodyConstraints& d, const RefRemap& r) {
         detail::PlainCopy(s, d, r);
     }
 };
 
 void RegisterPhysicsTypes() {
     static const bool done = [] {
-        // "constraints" is the bit mask of RigidbodyConstraints: 2/4/8 freeze position x/y/z, 16/32/64 rotation.
+        // "constraints" is the bit mask of RigidBodyConstraints: 2/4/8 freeze position x/y/z, 16/32/64 rotation.
         RegisterComponent<RigidBody>("RigidBody")
             .Property("mass", &RigidBody::Mass, &RigidBody::SetMass)
             .Property("useGravity", &RigidBody::UseGravity, &RigidBody::SetUseGravity)

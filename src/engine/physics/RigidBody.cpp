@@ -13,10 +13,10 @@ constexpr float kDegreesToRadians = 0.017453292519943295f;
 constexpr float kMinMass = 1e-6f;
 
 /// Zero on the frozen axes.
-Vector3 FreeAxes(RigidbodyConstraints c, Vector3 v) {
-    return {HasConstraint(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : v.x,
-            HasConstraint(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : v.y,
-            HasConstraint(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : v.z};
+Vector3 FreeAxes(RigidBodyConstraints c, Vector3 v) {
+    return {HasConstraint(c, RigidBodyConstraints::FreezePositionX) ? 0.0f : v.x,
+            HasConstraint(c, RigidBodyConstraints::FreezePositionY) ? 0.0f : v.y,
+            HasConstraint(c, RigidBodyConstraints::FreezePositionZ) ? 0.0f : v.z};
 }
 } // namespace
 
@@ -49,9 +49,9 @@ void RigidBody::SetIsKinematic(bool kinematic) {
         p->BodyRebuildNeeded(*this);
 }
 
-void RigidBody::SetConstraints(RigidbodyConstraints constraints) {
-    constraints = static_cast<RigidbodyConstraints>(static_cast<int>(constraints) &
-                                                    static_cast<int>(RigidbodyConstraints::FreezeAll));
+void RigidBody::SetConstraints(RigidBodyConstraints constraints) {
+    constraints = static_cast<RigidBodyConstraints>(static_cast<int>(constraints) &
+                                                    static_cast<int>(RigidBodyConstraints::FreezeAll));
     if (constraints == constraints_)
         return;
     constraints_ = constraints;

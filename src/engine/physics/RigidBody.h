@@ -21,7 +21,7 @@ enum class ForceMode {
 };
 
 /// Bits that freeze a body's motion along or about world axes. The values match the level-data bit mask.
-enum class RigidbodyConstraints : int {
+enum class RigidBodyConstraints : int {
     None = 0,
     FreezePositionX = 2,
     FreezePositionY = 4,
@@ -34,10 +34,10 @@ enum class RigidbodyConstraints : int {
     FreezeAll = 126,
 };
 
-constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstraints b) {
+    return static_cast<RigidBodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }
-constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints bit) {
+constexpr bool HasConstraint(RigidBodyConstraints set, RigidBodyConstraints bit) {
     return (static_cast<int>(set) & static_cast<int>(bit)) == static_cast<int>(bit);
 }
 
@@ -58,8 +58,8 @@ public:
     bool IsKinematic() const { return isKinematic_; }
     /// Switching takes effect at the next physics step (or query); a body made dynamic starts at rest.
     void SetIsKinematic(bool kinematic);
-    RigidbodyConstraints Constraints() const { return constraints_; }
-    void SetConstraints(RigidbodyConstraints constraints);
+    RigidBodyConstraints Constraints() const { return constraints_; }
+    void SetConstraints(RigidBodyConstraints constraints);
     /// Linear damping per second: each step divides the velocity by (1 + drag · step).
     float Drag() const { return drag_; }
     void SetDrag(float drag);
@@ -97,7 +97,7 @@ private:
     float mass_ = 1.0f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     // Used while the body is not simulated; the simulation owns them while it is.

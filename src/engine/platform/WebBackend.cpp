@@ -3,14 +3,11 @@
 
 #include "engine/audio/Sounds.h"
 #include "engine/haptics/Haptics.h"
-#include "engine/platform/Backend.h"
+#include "engine/platform/BackendImpl.h"
 #include "engine/platform/WebAudio.h"
 #include "engine/platform/WebStore.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/World.h"
-#include "engine/store/DataFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,7 +20,6 @@ namespace engine::platform {
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
-class Device;
 
 // clang-format off
 // Patterns in milliseconds for navigator.vibrate; phones without a vibrator ignore them.
@@ -102,40 +98,39 @@ KeyCode KeyFromCode(const char* code) {
     return it == named.end() ? KeyCode::None : it->second;
 }
 
-} // namespace
+class WebBackend final : public Backend::Impl {
+public:
+    WebBackend() : Impl("WebGL", &emscripten_webgl_get_proc_address) {
+        drawableWidth = 1;
+        drawableHeight = 1;
+    }
+    ~WebBackend() override;
 
-struct Backend::Impl {
-    BackendOptions options;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    std::unique_ptr<GlRenderer> renderer;
-    std::shared_ptr<Device> device;
-    std::shared_ptr<Haptics> haptics;
-    std::shared_ptr<WebAudio> audio;
-    std::string deviceModel;
-    World* world = nullptr;
+    bool Open(std::string* error) override;
+    bool MakeContext(std::string* error) override;
+    void DestroyContext() override;
+    void UpdateDrawable() override;
+    bool Showing() const override { return !background_ && !contextLost_; }
+    // The browser presents the canvas when the animation frame returns.
+    void Present() override {}
+    void FeedInput(World& w, Input& input) override;
+    void RequestPointerLock(bool lock) override;
+    bool PointerLocked() const override;
+    std::string PlatformModel() const override;
+    std::shared_ptr<Haptics> CreateHaptics() override { return std::make_shared<WebHaptics>(); }
+    void AttachPlatform(World& w, PlatformInfo& info) override;
+    // The browser delivers events between animation frames, straight into the world's input.
+    bool Pump(World&) override { return true; }
+    float FrameSeconds() override;
+    bool InBackground() const override { return background_; }
+    bool QuitRequested() const override { return false; }
 
-    int drawableWidth = 1, drawableHeight = 1;
-    double cssWidth = 1, cssHeight = 1;
-    double cssLeft = 0, cssTop = 0;
-    bool inputEnabled = true;
-    bool background = false;
-    bool contextLost = false;
-    bool glErrorLogged = false;
-    std::int64_t framesRendered = 0;
-    // Browser touch identifiers mapped to small finger ids, as phones report them.
-    std::map<long, int> fingers;
-    std::function<void()> onBackground;
-    double lastFrameMs = 0, pausedMs = 0, backgroundStartMs = 0;
-
-    ~Impl();
-    bool Open(std::string* error);
-    bool MakeContext(std::string* error);
-    void UpdateDrawable();
+private:
+    /// The audio output is always a WebAudio here.
+    WebAudio* Audio() const { return static_cast<WebAudio*>(audio.get()); }
     Vector2 CssToPixels(double x, double y) const;
-    void ReleaseEverything();
     void EnterBackground();
     void LeaveBackground();
-    void FrameInput(Input& input);
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
@@ -145,51 +140,26 @@ struct Backend::Impl {
     static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
     static EM_BOOL OnContextLost(int type, const void* reserved, void* self);
     static EM_BOOL OnContextRestored(int type, const void* reserved, void* self);
-};
 
-namespace {
-
-/// The render device of a backend; reads as not ready once the backend is gone, hidden or without a context.
-class Device final : public RenderDevice {
-public:
-    explicit Device(Backend::Impl* impl) : impl_(impl) {}
-    void Forget() { impl_ = nullptr; }
-
-    bool Ready() const override {
-        return impl_ && !impl_->background && !impl_->contextLost && impl_->renderer && impl_->renderer->HasContext();
-    }
-    void RenderCameras(World& world) override {
-        impl_->UpdateDrawable();
-        world.Platform().screenWidth = impl_->drawableWidth;
-        world.Platform().screenHeight = impl_->drawableHeight;
-        impl_->renderer->RenderCameras(world, impl_->drawableWidth, impl_->drawableHeight);
-    }
-    void RenderOverlay(World& world, const std::vector<ScreenLine>& lines) override {
-        impl_->renderer->RenderOverlay(world, lines, impl_->drawableWidth, impl_->drawableHeight);
-        ++impl_->framesRendered;
-        const unsigned e = impl_->renderer->LastFrameStats().glError;
-        if (e != 0 && !impl_->glErrorLogged) {
-            impl_->glErrorLogged = true;
-            world.GetLog().Error("WebGL error " + std::to_string(e) + " while drawing (reported once)");
-        }
-    }
-    bool ReadPixels(int* width, int* height, std::vector<std::uint8_t>* rgba, std::string* error) override {
-        *width = impl_->drawableWidth;
-        *height = impl_->drawableHeight;
-        return impl_->renderer->ReadPixels(*width, *height, rgba, error);
-    }
-    // The browser presents the canvas when the animation frame returns.
-    void Present() override {}
-
-private:
-    Backend::Impl* impl_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    double cssWidth_ = 1, cssHeight_ = 1;
+    double cssLeft_ = 0, cssTop_ = 0;
+    bool background_ = false;
+    bool contextLost_ = false;
+    double lastFrameMs_ = 0, pausedMs_ = 0, backgroundStartMs_ = 0;
 };
 
 } // namespace
 
-Backend::Impl::~Impl() {
-    if (device)
-        device->Forget();
+std::shared_ptr<Backend::Impl> CreateBackendImpl() {
+    return std::make_shared<WebBackend>();
+}
+
+bool Backend::HasDisplay() {
+    return true;
+}
+
+WebBackend::~WebBackend() {
     emscripten_set_touchstart_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_touchmove_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_touchend_callback(kCanvas, nullptr, true, nullptr);
@@ -204,15 +174,15 @@ Backend::Impl::~Impl() {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, true, nullptr);
-    if (renderer && context) {
-        emscripten_webgl_make_context_current(context);
+    if (renderer && context_) {
+        emscripten_webgl_make_context_current(context_);
         renderer.reset();
     }
-    if (context)
-        emscripten_webgl_destroy_context(context);
+    if (context_)
+        emscripten_webgl_destroy_context(context_);
 }
 
-bool Backend::Impl::MakeContext(std::string* error) {
+bool WebBackend::MakeContext(std::string* error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -223,72 +193,73 @@ bool Backend::Impl::MakeContext(std::string* error) {
     attributes.alpha = EM_FALSE;
     // WebGL 1 lacks what the renderer's ES 3.0 shaders need: no fallback.
     attributes.failIfMajorPerformanceCaveat = EM_FALSE;
-    context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (context <= 0) {
-        context = 0;
+    context_ = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context_ <= 0) {
+        context_ = 0;
         *error = "WebGL 2 is not available in this browser";
         return false;
     }
-    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
         *error = "cannot make the WebGL 2 context current";
         return false;
     }
     return true;
 }
 
-bool Backend::Impl::Open(std::string* error) {
+void WebBackend::DestroyContext() {
+    emscripten_webgl_destroy_context(context_);
+    context_ = 0;
+}
+
+bool WebBackend::Open(std::string* error) {
     if (!MakeContext(error))
         return false;
-    renderer = GlRenderer::Create(&emscripten_webgl_get_proc_address, true, error);
+    renderer = GlRenderer::Create(loader, true, error);
     if (!renderer)
         return false;
-    device = std::make_shared<Device>(this);
-    const char* overrideModel = std::getenv("CARGORUN_DEVICE_MODEL");
-    if (!options.deviceModel.empty()) {
-        deviceModel = options.deviceModel;
-    } else if (overrideModel && overrideModel[0] != '\0') {
-        deviceModel = overrideModel;
-    } else {
-        char* agent = cargorun_user_agent();
-        deviceModel = agent;
-        std::free(agent);
-    }
 
-    emscripten_set_touchstart_callback(kCanvas, this, true, &Impl::OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, this, true, &Impl::OnTouch);
-    emscripten_set_touchend_callback(kCanvas, this, true, &Impl::OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, this, true, &Impl::OnTouch);
-    emscripten_set_mousedown_callback(kCanvas, this, true, &Impl::OnMouse);
+    emscripten_set_touchstart_callback(kCanvas, this, true, &WebBackend::OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, true, &WebBackend::OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, true, &WebBackend::OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, true, &WebBackend::OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, true, &WebBackend::OnMouse);
     // Releases and drags outside the canvas still belong to a press that began on it.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnMouse);
-    emscripten_set_wheel_callback(kCanvas, this, true, &Impl::OnWheel);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnKey);
-    emscripten_set_visibilitychange_callback(this, true, &Impl::OnVisibility);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnBlur);
-    emscripten_set_webglcontextlost_callback(kCanvas, this, true, &Impl::OnContextLost);
-    emscripten_set_webglcontextrestored_callback(kCanvas, this, true, &Impl::OnContextRestored);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::OnMouse);
+    emscripten_set_wheel_callback(kCanvas, this, true, &WebBackend::OnWheel);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::OnKey);
+    emscripten_set_visibilitychange_callback(this, true, &WebBackend::OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::OnBlur);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, true, &WebBackend::OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, true, &WebBackend::OnContextRestored);
 
     EmscriptenVisibilityChangeEvent visibility;
-    background = emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden;
-    if (background)
-        backgroundStartMs = emscripten_get_now();
+    background_ = emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden;
+    if (background_)
+        backgroundStartMs_ = emscripten_get_now();
     UpdateDrawable();
-    lastFrameMs = emscripten_get_now();
+    lastFrameMs_ = emscripten_get_now();
     return true;
 }
 
-void Backend::Impl::UpdateDrawable() {
+std::string WebBackend::PlatformModel() const {
+    char* agent = cargorun_user_agent();
+    std::string model = agent;
+    std::free(agent);
+    return model;
+}
+
+void WebBackend::UpdateDrawable() {
     // The canvas fills the page in CSS pixels; its drawing buffer follows at the device pixel ratio, so a phone
     // draws at its real resolution.
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1)
         w = options.width, h = options.height;
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-    cssWidth = w;
-    cssHeight = h;
-    cargorun_canvas_origin(&cssLeft, &cssTop);
+    cssWidth_ = w;
+    cssHeight_ = h;
+    cargorun_canvas_origin(&cssLeft_, &cssTop_);
     const int pw = std::max(1, static_cast<int>(w * ratio + 0.5));
     const int ph = std::max(1, static_cast<int>(h * ratio + 0.5));
     if (pw != drawableWidth || ph != drawableHeight) {
@@ -298,47 +269,35 @@ void Backend::Impl::UpdateDrawable() {
     }
 }
 
-Vector2 Backend::Impl::CssToPixels(double x, double y) const {
+Vector2 WebBackend::CssToPixels(double x, double y) const {
     // Events come in CSS pixels from the canvas's top-left; the engine works in drawable pixels from the bottom-left.
-    const double sx = drawableWidth / cssWidth, sy = drawableHeight / cssHeight;
+    const double sx = drawableWidth / cssWidth_, sy = drawableHeight / cssHeight_;
     return {static_cast<float>(x * sx), static_cast<float>(drawableHeight - y * sy)};
 }
 
-void Backend::Impl::ReleaseEverything() {
-    if (!world)
+void WebBackend::EnterBackground() {
+    if (background_)
         return;
-    Input& input = world->GetInput();
-    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
-        if (input.GetKey(static_cast<KeyCode>(k)))
-            input.PushKey(static_cast<KeyCode>(k), false);
-    for (const auto& [id, finger] : fingers)
-        input.PushTouch(finger, TouchPhase::Canceled, input.PointerPosition());
-    fingers.clear();
-}
-
-void Backend::Impl::EnterBackground() {
-    if (background)
-        return;
-    background = true;
-    backgroundStartMs = emscripten_get_now();
-    ReleaseEverything();
+    background_ = true;
+    backgroundStartMs_ = emscripten_get_now();
+    if (world)
+        ReleaseEverything(world->GetInput());
     if (audio)
-        audio->SetHidden(true);
-    if (onBackground)
-        onBackground();
+        Audio()->SetHidden(true);
+    RunBackgroundHandler();
 }
 
-void Backend::Impl::LeaveBackground() {
-    if (!background)
+void WebBackend::LeaveBackground() {
+    if (!background_)
         return;
-    background = false;
-    pausedMs += emscripten_get_now() - backgroundStartMs;
+    background_ = false;
+    pausedMs_ += emscripten_get_now() - backgroundStartMs_;
     if (audio)
-        audio->SetHidden(false);
+        Audio()->SetHidden(false);
 }
 
-EM_BOOL Backend::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+EM_BOOL WebBackend::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
     if (!impl->world || !impl->inputEnabled)
         return EM_TRUE;
     Input& input = impl->world->GetInput();
@@ -349,14 +308,8 @@ EM_BOOL Backend::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* se
         const Vector2 pixels = impl->CssToPixels(t.targetX, t.targetY);
         auto it = impl->fingers.find(t.identifier);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (it != impl->fingers.end())
-                continue;
-            int id = 0;
-            while (
-                std::any_of(impl->fingers.begin(), impl->fingers.end(), [id](const auto& f) { return f.second == id; }))
-                ++id;
-            impl->fingers.emplace(t.identifier, id);
-            input.PushTouch(id, TouchPhase::Began, pixels);
+            if (it == impl->fingers.end())
+                input.PushTouch(impl->AddFinger(t.identifier), TouchPhase::Began, pixels);
             continue;
         }
         if (it == impl->fingers.end())
@@ -373,15 +326,15 @@ EM_BOOL Backend::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* se
     return EM_TRUE;
 }
 
-EM_BOOL Backend::Impl::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
     if (!impl->world || !impl->inputEnabled)
         return EM_FALSE;
     Input& input = impl->world->GetInput();
-    input.PushMouseMove(impl->CssToPixels(static_cast<double>(e->clientX) - impl->cssLeft,
-                                          static_cast<double>(e->clientY) - impl->cssTop));
+    input.PushMouseMove(impl->CssToPixels(static_cast<double>(e->clientX) - impl->cssLeft_,
+                                          static_cast<double>(e->clientY) - impl->cssTop_));
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        const double sx = impl->drawableWidth / impl->cssWidth, sy = impl->drawableHeight / impl->cssHeight;
+        const double sx = impl->drawableWidth / impl->cssWidth_, sy = impl->drawableHeight / impl->cssHeight_;
         input.PushMouseDelta({static_cast<float>(e->movementX * sx), static_cast<float>(-e->movementY * sy)});
         return EM_FALSE;
     }
@@ -392,8 +345,8 @@ EM_BOOL Backend::Impl::OnMouse(int type, const EmscriptenMouseEvent* e, void* se
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
 }
 
-EM_BOOL Backend::Impl::OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+EM_BOOL WebBackend::OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
     if (!impl->world || !impl->inputEnabled)
         return EM_TRUE;
     // Lines of scrolling, as SDL reports them; pixel deltas come in about 100 a notch.
@@ -405,8 +358,8 @@ EM_BOOL Backend::Impl::OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
     return EM_TRUE;
 }
 
-EM_BOOL Backend::Impl::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+EM_BOOL WebBackend::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
     if (!impl->world || !impl->inputEnabled || e->repeat)
         return EM_FALSE;
     const KeyCode k = KeyFromCode(e->code);
@@ -418,8 +371,8 @@ EM_BOOL Backend::Impl::OnKey(int type, const EmscriptenKeyboardEvent* e, void* s
            (k >= KeyCode::UpArrow && k <= KeyCode::RightArrow);
 }
 
-EM_BOOL Backend::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
     if (e->hidden)
         impl->EnterBackground();
     else
@@ -427,217 +380,80 @@ EM_BOOL Backend::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent* 
     return EM_FALSE;
 }
 
-EM_BOOL Backend::Impl::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
-    static_cast<Impl*>(self)->ReleaseEverything();
+EM_BOOL WebBackend::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
+    if (impl->world)
+        impl->ReleaseEverything(impl->world->GetInput());
     return EM_FALSE;
 }
 
-EM_BOOL Backend::Impl::OnContextLost(int, const void*, void* self) {
-    auto* impl = static_cast<Impl*>(self);
-    impl->contextLost = true;
+EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
+    impl->contextLost_ = true;
     if (impl->renderer)
         impl->renderer->AbandonContext();
     // Handled: the browser may then restore the context.
     return EM_TRUE;
 }
 
-EM_BOOL Backend::Impl::OnContextRestored(int, const void*, void* self) {
-    auto* impl = static_cast<Impl*>(self);
-    emscripten_webgl_make_context_current(impl->context);
+EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
+    auto* impl = static_cast<WebBackend*>(self);
+    emscripten_webgl_make_context_current(impl->context_);
     std::string error;
-    if (impl->renderer && impl->renderer->RestoreContext(&emscripten_webgl_get_proc_address, &error))
-        impl->contextLost = false;
+    if (impl->renderer && impl->renderer->RestoreContext(impl->loader, &error))
+        impl->contextLost_ = false;
     else if (impl->world)
         impl->world->GetLog().Error("cannot restore the WebGL context: " + error);
     return EM_TRUE;
 }
 
-void Backend::Impl::FrameInput(Input& input) {
-    if (!inputEnabled)
-        return;
-    bool lock = false;
-    if (input.TakePointerLockRequest(lock)) {
-        // Browsers grant a lock only inside a user's event: a refused request is retried at the next press.
-        if (lock)
-            emscripten_request_pointerlock(kCanvas, EM_TRUE);
-        else
-            emscripten_exit_pointerlock();
-    }
+void WebBackend::FeedInput(World& w, Input& input) {
+    UpdateDrawable();
+    w.GetPlatform().screenWidth = drawableWidth;
+    w.GetPlatform().screenHeight = drawableHeight;
+    FrameInput(input);
+}
+
+void WebBackend::RequestPointerLock(bool lock) {
+    // Browsers grant a lock only inside a user's event: a refused request is retried at the next press.
+    if (lock)
+        emscripten_request_pointerlock(kCanvas, EM_TRUE);
+    else
+        emscripten_exit_pointerlock();
+}
+
+bool WebBackend::PointerLocked() const {
     EmscriptenPointerlockChangeEvent status;
-    const bool locked = emscripten_get_pointerlock_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isActive;
-    input.PushPointerLockState(locked);
+    return emscripten_get_pointerlock_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isActive;
 }
 
-Backend::Backend() : impl_(std::make_shared<Impl>()) {}
-
-Backend::~Backend() {
-    if (impl_->haptics && &GetHaptics() == impl_->haptics.get())
-        SetHaptics(nullptr);
-    if (impl_->audio && &GetAudio() == impl_->audio.get())
-        SetAudio(nullptr);
-}
-
-std::unique_ptr<Backend> Backend::Create(BackendKind kind, int width, int height, std::string* error) {
-    BackendOptions options;
-    options.kind = kind;
-    options.width = width;
-    options.height = height;
-    return Create(options, error);
-}
-
-std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::string* error) {
-    std::unique_ptr<Backend> b(new Backend());
-    b->impl_->options = options;
-    std::string message;
-    if (!b->impl_->Open(&message)) {
-        if (error)
-            *error = message;
-        return nullptr;
-    }
-    return b;
-}
-
-bool Backend::HasDisplay() {
-    return true;
-}
-
-void Backend::Attach(World& world) {
-    impl_->world = &world;
-    world.GetSystem<RenderSystem>().SetDevice(impl_->device);
-    std::weak_ptr<Impl> weak = impl_;
-    World* w = &world;
-    world.SetInputSource([weak, w](Input& input) {
-        if (auto impl = weak.lock()) {
-            impl->UpdateDrawable();
-            w->Platform().screenWidth = impl->drawableWidth;
-            w->Platform().screenHeight = impl->drawableHeight;
-            impl->FrameInput(input);
-        }
-    });
-    if (!impl_->haptics) {
-        impl_->haptics = std::make_shared<WebHaptics>();
-        SetHaptics(impl_->haptics);
-    }
-    if (!impl_->audio) {
-        impl_->audio = CreateWebAudio();
-        if (impl_->audio) {
-            SetAudio(impl_->audio);
+void WebBackend::AttachPlatform(World& w, PlatformInfo& info) {
+    if (!audio) {
+        audio = CreateWebAudio();
+        if (audio) {
+            SetAudio(audio);
             Sounds::Prepare();
-            impl_->audio->SetHidden(impl_->background);
+            Audio()->SetHidden(background_);
         } else {
-            world.GetLog().Warning("no Web Audio in this browser, playing silently");
+            w.GetLog().Warning("no Web Audio in this browser, playing silently");
         }
     }
-    PlatformInfo& info = world.Platform();
-    impl_->UpdateDrawable();
-    info.screenWidth = impl_->drawableWidth;
-    info.screenHeight = impl_->drawableHeight;
-    info.deviceModel = impl_->deviceModel;
     info.hasDisplay = true;
     // CSS pixels are 1/96 inch.
     info.dpi = static_cast<float>(96.0 * std::max(1.0, emscripten_get_device_pixel_ratio()));
-    if (info.dataFolder.empty())
-        info.dataFolder = DefaultDataFolder();
     // A write is durable only once the page's IndexedDB copy has it: every committed write is synced out.
-    if (world.StorePtr())
-        world.SetStore(std::make_shared<WebStore>(world.StorePtr()));
-    std::weak_ptr<KeyValueStore> store = world.StorePtr();
-    SetOnBackground([store] {
-        if (auto s = store.lock()) {
-            s->Flush();
-            s->Checkpoint();
-        }
-        WebStore::SyncToPage();
-    });
+    if (w.GetStorePtr())
+        w.SetStore(std::make_shared<WebStore>(w.GetStorePtr()));
+    CheckpointOnBackground(w, &WebStore::SyncToPage);
 }
 
-void Backend::Detach(World& world) {
-    if (impl_->world != &world)
-        return;
-    if (auto* rs = world.FindSystem<RenderSystem>(); rs && rs->Device() == impl_->device.get())
-        rs->SetDevice(nullptr);
-    world.SetInputSource(nullptr);
-    SetOnBackground(nullptr);
-    if (impl_->haptics && &GetHaptics() == impl_->haptics.get())
-        SetHaptics(nullptr);
-    impl_->haptics.reset();
-    if (impl_->audio && &GetAudio() == impl_->audio.get())
-        SetAudio(nullptr);
-    impl_->audio.reset();
-    impl_->world = nullptr;
-}
-
-bool Backend::PumpEvents(World&) {
-    // The browser delivers events between animation frames, straight into the world's input.
-    return true;
-}
-
-float Backend::FrameSeconds() {
+float WebBackend::FrameSeconds() {
     const double now = emscripten_get_now();
-    const double paused = std::min(impl_->pausedMs, now - impl_->lastFrameMs);
-    const double ms = now - impl_->lastFrameMs - paused;
-    impl_->pausedMs = 0;
-    impl_->lastFrameMs = now;
+    const double paused = std::min(pausedMs_, now - lastFrameMs_);
+    const double ms = now - lastFrameMs_ - paused;
+    pausedMs_ = 0;
+    lastFrameMs_ = now;
     return static_cast<float>(ms / 1000.0);
-}
-
-bool Backend::InBackground() const {
-    return impl_->background;
-}
-
-bool Backend::QuitRequested() const {
-    return false;
-}
-
-int Backend::DrawableWidth() const {
-    return impl_->drawableWidth;
-}
-
-int Backend::DrawableHeight() const {
-    return impl_->drawableHeight;
-}
-
-const std::string& Backend::DeviceModel() const {
-    return impl_->deviceModel;
-}
-
-std::string Backend::RendererDescription() const {
-    return impl_->renderer ? impl_->renderer->Description() : std::string();
-}
-
-bool Backend::UsesGles() const {
-    return true;
-}
-
-std::int64_t Backend::FramesRendered() const {
-    return impl_->framesRendered;
-}
-
-void Backend::SetInputEnabled(bool enabled) {
-    impl_->inputEnabled = enabled;
-}
-
-void Backend::SetOnBackground(std::function<void()> handler) {
-    impl_->onBackground = std::move(handler);
-}
-
-void Backend::FinishFrames() {
-    if (impl_->renderer)
-        impl_->renderer->Finish();
-}
-
-bool Backend::RecreateContext(std::string* error) {
-    std::string message;
-    impl_->renderer->AbandonContext();
-    emscripten_webgl_destroy_context(impl_->context);
-    impl_->context = 0;
-    if (!impl_->MakeContext(&message) ||
-        !impl_->renderer->RestoreContext(&emscripten_webgl_get_proc_address, &message)) {
-        if (error)
-            *error = message;
-        return false;
-    }
-    return true;
 }
 
 } // namespace engine::platform

@@ -34,7 +34,7 @@ void Camera::AllCameras(World& world, std::vector<Camera*>& out) {
 }
 
 Rect Camera::PixelRect() const {
-    const auto& p = GetWorld().Platform();
+    const auto& p = GetWorld().GetPlatform();
     const float w = static_cast<float>(p.screenWidth), h = static_cast<float>(p.screenHeight);
     return {viewport.x * w, viewport.y * h, viewport.width * w, viewport.height * h};
 }

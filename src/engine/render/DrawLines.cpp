@@ -10,8 +10,8 @@ void DrawLines::Line(World& world, Vector2 a, Vector2 b, Color color, float widt
 }
 
 void DrawLines::LineNormalized(World& world, Vector2 a, Vector2 b, Color color, float widthPixels) {
-    const auto w = static_cast<float>(world.Platform().screenWidth);
-    const auto h = static_cast<float>(world.Platform().screenHeight);
+    const auto w = static_cast<float>(world.GetPlatform().screenWidth);
+    const auto h = static_cast<float>(world.GetPlatform().screenHeight);
     Line(world, {a.x * w, a.y * h}, {b.x * w, b.y * h}, color, widthPixels);
 }
 

@@ -93,10 +93,10 @@ public:
     Log& GetLog() { return log_; }
     Random& GetRandom() { return random_; }
     KeyValueStore& GetStore() { return *store_; }
-    const std::shared_ptr<KeyValueStore>& StorePtr() const { return store_; }
+    const std::shared_ptr<KeyValueStore>& GetStorePtr() const { return store_; }
     void SetStore(std::shared_ptr<KeyValueStore> store);
-    PlatformInfo& Platform() { return platform_; }
-    const PlatformInfo& Platform() const { return platform_; }
+    PlatformInfo& GetPlatform() { return platform_; }
+    const PlatformInfo& GetPlatform() const { return platform_; }
 
     /// The system of type T attached to this world, created on first use (T must be constructible from World&).
     template <class T>

@@ -2,92 +2,28 @@
 
 #include "engine/scene/World.h"
 #include "engine/tween/BlendGroups.h"
+#include "engine/tween/SequenceTimeline.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <limits>
 
 namespace engine {
 
+using detail::IsOdd;
 using detail::kNoSlot;
+using detail::kTimeEpsilon;
+using detail::LengthOfSlot;
+using detail::SanitizeSeconds;
+using detail::SequenceStep;
+using detail::SequenceTimeline;
 using detail::SlotState;
+using detail::TimelineOf;
 using detail::TweenSlot;
 using detail::TweenSlotCold;
 namespace Flag = detail::SlotFlag;
 
 namespace {
-
-using detail::kTimeEpsilon;
-/// Most loop ends a sequence walks through in one update; beyond that whole loops are skipped.
-constexpr std::int64_t kMaxLoopsPerUpdate = 64;
-
-float SanitizeSeconds(float seconds) {
-    if (!(seconds > 0.0f))
-        return 0.0f; // Also NaN.
-    return std::isfinite(seconds) ? seconds : std::numeric_limits<float>::max();
-}
-
-bool IsOdd(std::int64_t loop) {
-    return (loop & 1) != 0;
-}
-
-} // namespace
-
-namespace detail {
-
-/// One tween on a sequence's timeline.
-struct SequenceStep {
-    std::uint32_t index;
-    double start;
-    /// Its delay plus all its loops.
-    double span;
-    /// The step's own time when the timeline last moved it; -1 before its first visit.
-    double lastTime = -1.0;
-    /// Its end has been passed going forward in the current loop (its completion ran).
-    bool ended = false;
-};
-
-/// The payload of a sequence slot. Steps are never added once it has started, so references into `steps` hold
-/// while a pass runs completions.
-struct SequenceTimeline {
-    std::vector<SequenceStep> steps;
-    double duration = 0.0;
-    /// Where the step added last starts, for Join.
-    double lastStart = 0.0;
-    /// Position on the timeline (within one loop) last visited; -1 before the first visit.
-    double lastTime = -1.0;
-    std::int64_t loop = 0;
-
-    bool Startup(TweenEngine&, TweenSlot&) {
-        // Steps play in timeline order (and rewind in reverse), whatever order they were added in.
-        std::stable_sort(steps.begin(), steps.end(),
-                         [](const SequenceStep& a, const SequenceStep& b) { return a.start < b.start; });
-        return true;
-    }
-    void Apply(TweenSlot&, float, float) {}
-};
-
-/// A zero-length step whose completion is the callback.
-struct CallbackStep {
-    bool Startup(TweenEngine&, TweenSlot&) { return true; }
-    void Apply(TweenSlot&, float, float) {}
-};
-
-} // namespace detail
-
-namespace {
-
-using detail::SequenceStep;
-using detail::SequenceTimeline;
-
-SequenceTimeline& TimelineOf(TweenSlot& s) {
-    return detail::PayloadOf<SequenceTimeline>(s);
-}
-
-double LengthOfSlot(TweenSlot& s) {
-    return s.Has(Flag::IsSequence) ? TimelineOf(s).duration : static_cast<double>(s.duration);
-}
 
 float EndProgress(const TweenSlot& s) {
     // A yoyo with an even number of loops ends where it began.
@@ -141,16 +77,6 @@ Tween TweenEngine::Activate(std::uint32_t index) {
     SlotAt(index).beginClock = scaled_;
     (updating_ ? pending_ : active_).push_back(index);
     return Tween(this, {index, ColdAt(index).generation});
-}
-
-Sequence TweenEngine::NewSequence() {
-    const std::uint32_t index = Allocate(0.0f, nullptr);
-    TweenSlot& s = SlotAt(index);
-    detail::EmplacePayload<SequenceTimeline>(s, ExtraAt(index));
-    s.ops = detail::OpsFor<SequenceTimeline>();
-    s.Set(Flag::IsSequence, true);
-    s.ease = Ease::Linear;
-    return Sequence(this, Activate(index).Id());
 }
 
 TweenSlot* TweenEngine::Find(TweenId id) {
@@ -255,59 +181,6 @@ double TweenEngine::LengthOf(std::uint32_t index) {
     return LengthOfSlot(SlotAt(index));
 }
 
-// Sequences ----------------------------------------------------------------------------------------------------
-
-void TweenEngine::AddToSequence(TweenId sequence, double at, TweenId child, bool join) {
-    TweenSlot* q = Find(sequence);
-    TweenSlot* c = Find(child);
-    const bool ok = q && c && q->Has(Flag::IsSequence) && q->state == SlotState::Running && !q->Has(Flag::Started) &&
-                    c->state == SlotState::Running && !c->Has(Flag::Started) && sequence.index != child.index;
-    assert(ok && "add only fresh tweens to a sequence that has not started and runs on its own");
-    if (!ok)
-        return;
-    SequenceTimeline& tl = TimelineOf(*q);
-    if (c->loops < 0)
-        SetLoops(child.index, 1, c->loopType); // A step cannot loop without end: the sequence would never pass it.
-    const double span = static_cast<double>(ColdAt(child.index).delay) + LengthOfSlot(*c) * c->loops;
-    const double start = join ? tl.lastStart : (at < 0.0 ? tl.duration : at);
-    c->state = SlotState::Nested;
-    ColdAt(child.index).parent = sequence.index;
-    needsSweep_ = true; // Takes it off the running list.
-    tl.steps.push_back({child.index, start, span});
-    tl.lastStart = start;
-    tl.duration = std::max(tl.duration, start + span);
-}
-
-void TweenEngine::AddCallbackToSequence(TweenId sequence, double at, std::function<void()> callback) {
-    TweenSlot* q = Find(sequence);
-    const bool ok = q && q->Has(Flag::IsSequence) && q->state == SlotState::Running && !q->Has(Flag::Started);
-    assert(ok && "add callbacks only to a sequence that has not started and runs on its own");
-    if (!ok)
-        return;
-    const std::uint32_t index = Allocate(0.0f, nullptr);
-    TweenSlot& s = SlotAt(index);
-    detail::EmplacePayload<detail::CallbackStep>(s, ExtraAt(index));
-    s.ops = detail::OpsFor<detail::CallbackStep>();
-    s.state = SlotState::Nested;
-    ColdAt(index).onComplete = std::move(callback);
-    ColdAt(index).parent = sequence.index;
-    // Allocate may have grown the pool, but slots never move.
-    SequenceTimeline& tl = TimelineOf(*q);
-    const double start = at < 0.0 ? tl.duration : at;
-    tl.steps.push_back({index, start, 0.0});
-    tl.duration = std::max(tl.duration, start);
-}
-
-void TweenEngine::AddIntervalToSequence(TweenId sequence, float seconds) {
-    TweenSlot* q = Find(sequence);
-    const bool ok = q && q->Has(Flag::IsSequence) && q->state == SlotState::Running && !q->Has(Flag::Started);
-    assert(ok && "add intervals only to a sequence that has not started and runs on its own");
-    if (ok)
-        TimelineOf(*q).duration += static_cast<double>(SanitizeSeconds(seconds));
-}
-
-// Update -------------------------------------------------------------------------------------------------------
-
 void TweenEngine::LateFrameUpdate() {
     const Time& time = world_.GetTime();
     Advance(time.deltaTime, time.unscaledDeltaTime);
@@ -411,137 +284,6 @@ bool TweenEngine::Evaluate(std::uint32_t index, TweenSlot& s, double t) {
         p = 1.0f - p;
     ApplyAt(s, p);
     return false;
-}
-
-bool TweenEngine::AdvanceSequence(std::uint32_t index, TweenSlot& s, double t) {
-    SequenceTimeline& q = TimelineOf(s);
-    if (StepTargetGone(q)) {
-        MarkKilled(RootOf(index));
-        return false;
-    }
-    const double d = q.duration;
-    if (d <= 0.0) {
-        Forward(index, q, 0.0);
-        q.lastTime = 0.0;
-        return s.loops > 0;
-    }
-    const bool finished = s.loops > 0 && t + kTimeEpsilon >= d * s.loops;
-    std::int64_t loop;
-    double local;
-    if (finished) {
-        loop = s.loops - 1;
-        local = d;
-    } else {
-        loop = static_cast<std::int64_t>(std::floor(t / d));
-        local = std::min(t - static_cast<double>(loop) * d, d);
-    }
-    const bool yoyo = s.loopType == LoopType::Yoyo;
-    auto mapped = [&](std::int64_t l, double within) {
-        double at = yoyo && IsOdd(l) ? d - within : within;
-        if (s.ease != Ease::Linear)
-            at = static_cast<double>(EaseValue(s.ease, static_cast<float>(at / d))) * d;
-        return at;
-    };
-    auto moveTo = [&](double at) {
-        const bool ok = at >= q.lastTime ? Forward(index, q, at) : Backward(index, q, at);
-        q.lastTime = at;
-        return ok && Alive(index);
-    };
-    if (loop < q.loop)
-        q.loop = loop; // Moved back (a nested sequence being rewound).
-    if (loop - q.loop > kMaxLoopsPerUpdate)
-        q.loop = loop - 1; // A huge step over many short loops: only the last boundary is played out.
-    while (q.loop < loop) {
-        if (!moveTo(mapped(q.loop, d)))
-            return false;
-        ++q.loop;
-        if (!yoyo && !Rewind(index, q))
-            return false;
-    }
-    if (!moveTo(mapped(loop, local)))
-        return false;
-    return finished;
-}
-
-bool TweenEngine::StepTargetGone(SequenceTimeline& q) {
-    // A sequence animates its steps' targets as one: it stops as soon as any of them is gone, reached or not.
-    for (const SequenceStep& st : q.steps) {
-        TweenSlot& step = SlotAt(st.index);
-        if (LinkGone(st.index, step))
-            return true;
-        if (step.Has(Flag::IsSequence) && StepTargetGone(TimelineOf(step)))
-            return true;
-    }
-    return false;
-}
-
-bool TweenEngine::Forward(std::uint32_t index, SequenceTimeline& q, double at) {
-    for (std::size_t i = 0; i < q.steps.size(); ++i) {
-        SequenceStep& st = q.steps[i];
-        if (at + kTimeEpsilon < st.start)
-            continue;
-        double ct = std::max(at - st.start, 0.0);
-        if (ct + kTimeEpsilon >= st.span)
-            ct = st.span;
-        if (ct == st.lastTime && (st.ended || ct < st.span))
-            continue;
-        if (SlotAt(st.index).state != SlotState::Nested)
-            continue; // Killed on its own.
-        MoveStep(st.index, ct);
-        if (!Alive(index))
-            return false;
-        st.lastTime = ct;
-        if (ct >= st.span && !st.ended) {
-            st.ended = true;
-            if (auto& callback = ColdAt(st.index).onComplete) {
-                callback();
-                if (!Alive(index))
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool TweenEngine::Backward(std::uint32_t index, SequenceTimeline& q, double at) {
-    for (std::size_t i = q.steps.size(); i-- > 0;) {
-        SequenceStep& st = q.steps[i];
-        if (st.lastTime < 0.0)
-            continue; // Never reached: nothing to undo.
-        if (at < st.start + st.span)
-            st.ended = false;
-        const double ct = std::clamp(at - st.start, 0.0, st.span);
-        if (ct == st.lastTime || SlotAt(st.index).state != SlotState::Nested)
-            continue;
-        MoveStep(st.index, ct);
-        if (!Alive(index))
-            return false;
-        st.lastTime = ct;
-    }
-    return true;
-}
-
-bool TweenEngine::Rewind(std::uint32_t index, SequenceTimeline& q) {
-    if (!Backward(index, q, 0.0))
-        return false;
-    for (SequenceStep& st : q.steps)
-        st.ended = false;
-    q.lastTime = 0.0;
-    return true;
-}
-
-void TweenEngine::MoveStep(std::uint32_t index, double stepTime) {
-    TweenSlot& s = SlotAt(index);
-    if (LinkGone(index, s)) {
-        MarkKilled(RootOf(index));
-        return;
-    }
-    const double t = stepTime - static_cast<double>(ColdAt(index).delay);
-    if (t + kTimeEpsilon < 0.0)
-        return;
-    if (!s.Has(Flag::Started) && !Begin(index, s))
-        return;
-    Evaluate(index, s, std::max(t, 0.0));
 }
 
 bool TweenEngine::Alive(std::uint32_t index) const {

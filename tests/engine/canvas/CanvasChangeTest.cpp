@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CanvasChanges,
                                                   {275, 667, 0}},
                                            Change{"ScreenSize",
                                                   [](CanvasChange& f) {
-                                                      f.tw.world().Platform().screenWidth = 1500;
-                                                      f.tw.world().Platform().screenHeight = 2668;
+                                                      f.tw.world().GetPlatform().screenWidth = 1500;
+                                                      f.tw.world().GetPlatform().screenHeight = 2668;
                                                   },
                                                   {550, 1334, 0}},
                                            Change{"Reparented",

@@ -142,8 +142,8 @@ TEST_F(CanvasFixture, PivotWorldPositionIsWhereTheElementShowsEvenBeforeTheFirst
 TEST_F(CanvasFixture, ElementsKeepTheirAnchorsWhenTheScreenChanges) {
     auto& topRight = Element("TopRight", nullptr, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50});
     tw.Step();
-    tw.world().Platform().screenWidth = 1000;
-    tw.world().Platform().screenHeight = 1000;
+    tw.world().GetPlatform().screenWidth = 1000;
+    tw.world().GetPlatform().screenHeight = 1000;
     tw.Step();
     // Canvas size at 1000 × 1000 with match 0.5: factor √(1000/750 · 1000/1334).
     const Vector2 size = canvas->Size();

@@ -139,7 +139,7 @@ TEST_F(RigidBodyTest, ConstraintsFreezeWorldAxes) {
     Node& n = MakeNode("Slider", {0, 5, 0});
     AddBox(n, {1, 1, 1});
     RigidBody& body = AddBody(n);
-    body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
     body.AddForce({3, 7, 0}, ForceMode::VelocityChange);
     body.SetAngularVelocity({0, 90, 0});
     Step(50);
@@ -259,7 +259,7 @@ TEST_F(RigidBodyTest, LevelDataFieldsLoadAndDump) {
     EXPECT_FLOAT_EQ(body->Mass(), 2.5f);
     EXPECT_FALSE(body->UseGravity());
     EXPECT_TRUE(body->IsKinematic());
-    EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(body->Constraints(), RigidBodyConstraints::FreezeRotation);
     EXPECT_FLOAT_EQ(body->Drag(), 0.5f);
     EXPECT_FLOAT_EQ(body->AngularDrag(), 1.5f);
     const auto* box = n.GetComponent<BoxCollider>();

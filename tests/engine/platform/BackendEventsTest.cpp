@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(BackendEvents, PlatformInfoFollowsTheDrawableAndTheModelOverride) {
-    const PlatformInfo& p = tw.world().Platform();
+    const PlatformInfo& p = tw.world().GetPlatform();
     EXPECT_EQ(p.screenWidth, backend->DrawableWidth());
     EXPECT_EQ(p.screenHeight, backend->DrawableHeight());
     EXPECT_EQ(p.screenWidth, 300);

@@ -62,22 +62,22 @@ protected:
 };
 
 TEST_F(WindowBackend, RendersTheSceneAndFollowsResizePointerAndLockFromTheWindowSystem) {
-    EXPECT_TRUE(tw.world().Platform().hasDisplay);
+    EXPECT_TRUE(tw.world().GetPlatform().hasDisplay);
     testing::RenderScene scene(tw.world());
     tw.Step();
     const std::string first = Shot("window-");
     auto picture = testing::Picture::Load(first);
-    EXPECT_EQ(picture.width, tw.world().Platform().screenWidth);
-    EXPECT_EQ(picture.height, tw.world().Platform().screenHeight);
+    EXPECT_EQ(picture.width, tw.world().GetPlatform().screenWidth);
+    EXPECT_EQ(picture.height, tw.world().GetPlatform().screenHeight);
     testing::ExpectSceneDrawn(picture, scene, false);
     std::filesystem::remove(first);
 
     // The window system resizes the window: the drawable, the screen size and the picture follow.
     SDL_SetWindowSize(window, 300, 540);
-    ASSERT_TRUE(PumpUntil([&] { return tw.world().Platform().screenHeight == 540; }))
-        << "no resize arrived; screen is " << tw.world().Platform().screenWidth << " x "
-        << tw.world().Platform().screenHeight;
-    EXPECT_EQ(tw.world().Platform().screenWidth, 300);
+    ASSERT_TRUE(PumpUntil([&] { return tw.world().GetPlatform().screenHeight == 540; }))
+        << "no resize arrived; screen is " << tw.world().GetPlatform().screenWidth << " x "
+        << tw.world().GetPlatform().screenHeight;
+    EXPECT_EQ(tw.world().GetPlatform().screenWidth, 300);
     const std::string second = Shot("window-resized-");
     picture = testing::Picture::Load(second);
     EXPECT_EQ(picture.width, 300);

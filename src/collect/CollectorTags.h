@@ -25,10 +25,4 @@ struct CollectorTags {
     std::string showcase;
 };
 
-/// Tag sets of the two rule sets, deciphered once on first use.
-struct CollectTags {
-    static const CollectorTags& FirstSet();
-    static const CollectorTags& SecondSet();
-};
-
 } // namespace game

@@ -1,12 +1,12 @@
-#include "collect/CollectTags.h"
+#include "collect/CollectStrings.h"
 
 #include "engine/core/Obfuscated.h"
 
-namespace game {
+namespace game::CollectStrings {
 
 // The only place in this folder that holds enciphered literals.
 
-const CollectorTags& CollectTags::FirstSet() {
+const CollectorTags& FirstSetTags() {
     static const CollectorTags tags{
         .item = CR_OBFUSCATE("Cargo"),
         .carried = CR_OBFUSCATE("CargoStacked"),
@@ -23,7 +23,7 @@ const CollectorTags& CollectTags::FirstSet() {
     return tags;
 }
 
-const CollectorTags& CollectTags::SecondSet() {
+const CollectorTags& SecondSetTags() {
     static const CollectorTags tags{
         .item = CR_OBFUSCATE("N_Cargo"),
         .carried = CR_OBFUSCATE("N_CargoStacked"),
@@ -40,4 +40,4 @@ const CollectorTags& CollectTags::SecondSet() {
     return tags;
 }
 
-} // namespace game
+} // namespace game::CollectStrings
