@@ -3,6 +3,7 @@
 
 #include "Autoplay.h"
 #include "ContentTypes.h"
+#include "HeldLock.h"
 #include "TestWorld.h"
 #include "engine/audio/Sounds.h"
 #include "engine/canvas/Text.h"
@@ -29,25 +30,7 @@ using engine::Node;
 using engine::StoreStatus;
 using engine::testing::TestWorld;
 
-/// Another process holding the settings file's write lock until it is let go.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& path) {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~HeldLock() { Release(); }
-    void Release() {
-        if (!db_)
-            return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using engine::testing::HeldLock;
 
 class SavedProgress : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "engine/store/SqliteStore.h"
 
+#include "HeldLock.h"
 #include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
@@ -288,25 +289,7 @@ TEST_F(SqliteStoreTest, WriterWaitsForAnotherProcessToFinishItsWrite) {
     EXPECT_EQ(store->GetInt("child"), kWrites);
 }
 
-/// Another process that holds the write lock until it is let go (an open write transaction on its own connection).
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& path) {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~HeldLock() { Release(); }
-    void Release() {
-        if (!db_)
-            return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using engine::testing::HeldLock;
 
 /// Runs one statement on a connection of its own, as another program editing the file would.
 void ExecElsewhere(const std::string& path, const std::string& sql) {
