@@ -23,6 +23,18 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 /// The frames before the measured ones, as in the profile of `cargorun --headless --autoplay` (frames 300 to 900).
 constexpr int kWarmUpFrames = 300;
 
+/// One measured frame per iteration, with the heap allocations per frame as a counter.
+void StepMeasured(engine::World& world, benchmark::State& state) {
+    const std::int64_t before = allocations;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        world.Step(kFrameSeconds);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(frames));
+}
+
 void MainSceneFrame(benchmark::State& state) {
     app::RegisterContentTypes();
     engine::World world;
@@ -33,14 +45,7 @@ void MainSceneFrame(benchmark::State& state) {
     autoplay.Install();
     for (int i = 0; i < kWarmUpFrames; ++i)
         world.Step(kFrameSeconds);
-    const std::int64_t before = allocations;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        world.Step(kFrameSeconds);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(frames));
+    StepMeasured(world, state);
 }
 BENCHMARK(MainSceneFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
@@ -59,14 +64,7 @@ void MainSceneSteadyFrame(benchmark::State& state) {
     world.GetInput().PushMouseButton(0, true);
     for (int i = 0; i < 120; ++i)
         world.Step(kFrameSeconds);
-    const std::int64_t before = allocations;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        world.Step(kFrameSeconds);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(frames));
+    StepMeasured(world, state);
 }
 BENCHMARK(MainSceneSteadyFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
